@@ -1,0 +1,234 @@
+#include "common/RecordFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool ReadFull(int fd, void* buf, std::size_t size, off_t offset)
+{
+    auto* p = static_cast<uint8_t*>(buf);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool WriteFull(int fd, const void* buf, std::size_t size, off_t offset)
+{
+    const auto* p = static_cast<const uint8_t*>(buf);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+RecordFile::RecordFile(std::string path, std::size_t recordSize) : m_path(std::move(path)), m_size(recordSize) {}
+
+bool RecordFile::exists() const
+{
+    struct stat st{};
+    return ::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int RecordFile::count() const
+{
+    struct stat st{};
+    if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || m_size == 0)
+        return 0;
+    return static_cast<int>(static_cast<std::size_t>(st.st_size) / m_size);
+}
+
+bool RecordFile::read(int n, void* record) const
+{
+    if (n < 1)
+        return false;
+    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    return ReadFull(fd.get(), record, m_size, static_cast<off_t>(static_cast<std::size_t>(n - 1) * m_size));
+}
+
+bool RecordFile::readAll(std::vector<uint8_t>& bytes) const
+{
+    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0)
+        return false;
+    const std::size_t whole = static_cast<std::size_t>(st.st_size) / m_size * m_size;
+    bytes.resize(whole);
+    return whole == 0 || ReadFull(fd.get(), bytes.data(), whole, 0);
+}
+
+bool RecordFile::write(int n, const void* record) const
+{
+    if (n < 1 || n > count() + 1)
+        return false;
+    Fd fd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    if (!WriteFull(fd.get(), record, m_size, static_cast<off_t>(static_cast<std::size_t>(n - 1) * m_size)))
+        return false;
+    return fd.close();
+}
+
+bool RecordFile::append(const void* record) const
+{
+    Fd fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.ok())
+        return false;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0)
+        return false;
+    // A torn tail (a size that is not whole records) is overwritten, keeping records aligned.
+    const std::size_t at = static_cast<std::size_t>(st.st_size) / m_size * m_size;
+    if (!WriteFull(fd.get(), record, m_size, static_cast<off_t>(at)))
+        return false;
+    if (at + m_size < static_cast<std::size_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(at + m_size)) != 0)
+        return false;
+    return fd.close();
+}
+
+RecordFileRewriter::RecordFileRewriter(std::string tempPath, std::size_t recordSize)
+    : m_temp(std::move(tempPath)), m_size(recordSize)
+{
+}
+
+RecordFileRewriter::~RecordFileRewriter()
+{
+    abandon();
+}
+
+bool RecordFileRewriter::open()
+{
+    abandon();
+    m_written = 0;
+    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return m_fd >= 0;
+}
+
+bool RecordFileRewriter::add(const void* record)
+{
+    if (m_fd < 0)
+        return false;
+    if (!WriteFull(m_fd, record, m_size, static_cast<off_t>(static_cast<std::size_t>(m_written) * m_size)))
+        return false;
+    ++m_written;
+    return true;
+}
+
+bool RecordFileRewriter::commit(const std::string& targetPath)
+{
+    if (m_fd < 0)
+        return false;
+    const bool synced = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!synced || !closed)
+        return false;
+    return ::rename(m_temp.c_str(), targetPath.c_str()) == 0;
+}
+
+void RecordFileRewriter::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+int32_t GetInt32(const uint8_t* r, std::size_t off)
+{
+    return static_cast<int32_t>(GetUInt32(r, off));
+}
+
+void SetInt32(uint8_t* r, std::size_t off, int32_t v)
+{
+    SetUInt32(r, off, static_cast<uint32_t>(v));
+}
+
+uint32_t GetUInt32(const uint8_t* r, std::size_t off)
+{
+    return static_cast<uint32_t>(r[off]) | static_cast<uint32_t>(r[off + 1]) << 8 |
+           static_cast<uint32_t>(r[off + 2]) << 16 | static_cast<uint32_t>(r[off + 3]) << 24;
+}
+
+void SetUInt32(uint8_t* r, std::size_t off, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        r[off + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint64_t GetUInt64(const uint8_t* r, std::size_t off)
+{
+    return static_cast<uint64_t>(GetUInt32(r, off)) | static_cast<uint64_t>(GetUInt32(r, off + 4)) << 32;
+}
+
+void SetUInt64(uint8_t* r, std::size_t off, uint64_t v)
+{
+    SetUInt32(r, off, static_cast<uint32_t>(v));
+    SetUInt32(r, off + 4, static_cast<uint32_t>(v >> 32));
+}
+
+std::string GetText(const uint8_t* r, std::size_t off, std::size_t width)
+{
+    const auto* begin = reinterpret_cast<const char*>(r + off);
+    const void* nul = std::memchr(begin, 0, width);
+    const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : width;
+    return std::string(begin, len);
+}
+
+void SetText(uint8_t* r, std::size_t off, std::size_t width, std::string_view text)
+{
+    if (width == 0)
+        return;
+    const std::size_t len = std::min(text.size(), width - 1);
+    std::memset(r + off, 0, width);
+    std::memcpy(r + off, text.data(), len);
+}
