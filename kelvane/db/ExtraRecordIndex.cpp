@@ -1,0 +1,103 @@
+#include "kelvane/db/ExtraRecordIndex.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+bool ReadAt(int fd, void* buf, std::size_t size, off_t offset)
+{
+    auto* p = static_cast<uint8_t*>(buf);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+class FdCloser
+{
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string& path)
+{
+    m_valid = false;
+    m_first.clear();
+    constexpr std::size_t size = TExtraUserRec::Size;
+    const int count = static_cast<int>(static_cast<std::size_t>(stamp.size) / size);
+    m_first.reserve(static_cast<std::size_t>(count));
+    constexpr int perChunk = 2048;
+    std::vector<uint8_t> chunk(size * perChunk);
+    for (int first = 0; first < count; first += perChunk) {
+        const int n = std::min(perChunk, count - first);
+        if (!ReadAt(fd, chunk.data(), size * static_cast<std::size_t>(n),
+                    static_cast<off_t>(static_cast<std::size_t>(first) * size)))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const int32_t id = GetInt32(chunk.data() + static_cast<std::size_t>(i) * size, TExtraUserRec::oUserId);
+            m_first.try_emplace(id, first + i + 1);
+        }
+    }
+    m_count = count;
+    m_stamp = stamp;
+    m_path = path;
+    m_valid = true;
+    return true;
+}
+
+ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t userId, TExtraUserRec& record,
+                                                int& position)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Unreadable;
+    FdCloser closer(fd);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return Result::Unreadable;
+        const FileStamp stamp = FileStamp::Of(st);
+        if (!m_valid || m_path != path || !(m_stamp == stamp) || attempt > 0) {
+            if (!rebuild(fd, stamp, path))
+                return Result::Unreadable;
+        }
+        const auto it = m_first.find(userId);
+        if (it == m_first.end())
+            return Result::NotFound;
+        if (!ReadAt(fd, record.data(), TExtraUserRec::Size,
+                    static_cast<off_t>(static_cast<std::size_t>(it->second - 1) * TExtraUserRec::Size))) {
+            m_valid = false;
+            continue;
+        }
+        if (record.userId() == userId) {
+            position = it->second;
+            return Result::Found;
+        }
+        m_valid = false; // the file changed under the same stamp: read it again
+    }
+    return Result::Unreadable;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Finds the first record of pl_usr.dat with a given user id, as the file is now, without
+// reading the file from the start for every lookup. An index of user id -> first position is
+// built from the file and kept while the file's stamp (device, inode, size, modification and
+// change time) stays the same; it is rebuilt when any of them changes (another program
+// appended to or rewrote the file). The record found is read from the file and its user id
+// checked; a record that no longer matches makes the index be rebuilt.
+
+#include "kelvane/db/ExtraUserRec.h"
+#include "kelvane/db/FileStamp.h"
+
+#include <string>
+#include <unordered_map>
+
+class ExtraRecordIndex
+{
+public:
+    enum class Result
+    {
+        Found,
+        NotFound,
+        Unreadable, // the file is missing or cannot be read
+    };
+
+    // position: the record's number (from 1) when found.
+    Result find(const std::string& path, int32_t userId, TExtraUserRec& record, int& position);
+    // Forgets the index (after this program wrote the file).
+    void invalidate() { m_valid = false; }
+
+private:
+    bool rebuild(int fd, const FileStamp& stamp, const std::string& path);
+
+    bool m_valid = false;
+    std::string m_path;
+    FileStamp m_stamp;
+    int m_count = 0;
+    std::unordered_map<int32_t, int> m_first;
+};
