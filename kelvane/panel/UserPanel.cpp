@@ -1,0 +1,241 @@
+#include "kelvane/panel/UserPanel.h"
+
+#include "common/Text.h"
+#include "kelvane/panel/NewUserMark.h"
+#include "kelvane/panel/PasswordLock.h"
+#include "platform/Prompter.h"
+#include "wcsrv/WildcatServer.h"
+
+#include <utility>
+
+namespace
+{
+const char* const kLabels[7] = {"Security Profile:", "Calling From:",   "Connection:", "Speed:",
+                                "Time of Login:",    "Time of Logout:", "Logout Date:"};
+}
+
+UserPanel::UserPanel(PanelUserStore& store, WildcatServer& server, PanelSetup& setup, PanelWindow& window,
+                     UserPanelView& view, Prompter& prompter, PasswordLock& lock, std::string dataDir)
+    : m_store(store), m_server(server), m_setup(setup), m_window(window), m_view(view), m_prompter(prompter),
+      m_lock(lock), m_notes(std::move(dataDir))
+{
+}
+
+std::string UserPanel::EntryName(const std::string& entry)
+{
+    return StripNewUserMark(entry, m_setup.ReadHighlight(), m_setup.ReadSetupText("HighlightChar"));
+}
+
+void UserPanel::clearFields()
+{
+    for (int n = 1; n <= FieldCount; ++n)
+        m_view.SetField(n, "");
+}
+
+void UserPanel::SaveNotes()
+{
+    if (!m_notes.Save(m_view))
+        m_prompter.showWarning("Could not save the notes to " + m_notes.FilePath(m_notes.LoadedId()));
+}
+
+int UserPanel::fillLastCallers()
+{
+    std::vector<std::string> entries;
+    const int count = m_store.ListLastCallers(m_window.CurrentNode(), entries);
+    m_view.SetListEntries(entries);
+    if (count == -4)
+    {
+        m_window.SetStatusText("Updating Kelvane LC User database...");
+        m_window.Repaint();
+        // A refresh made by the repair itself does not start it again.
+        if (!m_inRepair)
+            m_window.SetRepairTimerEnabled(true);
+    }
+    return count;
+}
+
+void UserPanel::Refresh(int position)
+{
+    m_userShown = false;
+    m_view.SetListEntries({});
+    clearFields();
+    SaveNotes();
+    m_view.SetNotesLabel("Notes");
+
+    int count = 0;
+    if (m_lastCallerMode)
+    {
+        count = fillLastCallers();
+        if (count == -4)
+            return;
+    }
+    else
+    {
+        std::vector<std::string> entries;
+        count = m_store.ListAllUsers(entries);
+        m_view.SetListEntries(entries);
+        m_window.SetStatusText("Total Users: " + IntText(count));
+        m_window.Repaint();
+        m_window.Pause(1000);
+    }
+
+    if (count < 1 || m_view.ListCount() < 1)
+    {
+        m_window.StatusBarUpdate();
+        return;
+    }
+    m_userShown = true;
+    ShowUser(position);
+}
+
+void UserPanel::ShowUser(int position)
+{
+    if (m_view.ListCount() < 1)
+        return;
+    if (m_view.SelectedIndex() < 0)
+        m_view.SetSelectedIndex(0);
+
+    bool shown = false;
+    if (m_lastCallerMode)
+    {
+        // LoadFromLastCaller makes the caller the current user; a record that cannot be read
+        // or whose user has no extra record shows the note instead of another user's data.
+        shown = m_store.LoadLastCaller(m_window.CurrentNode(), position > 0 ? position : 1, m_facts);
+        if (shown)
+            m_shownUser = m_store.CurrentUser();
+    }
+    else
+    {
+        const std::string name = EntryName(m_view.EntryText(m_view.SelectedIndex()));
+        TUserRec user;
+        int32_t cursor = -1;
+        if (m_server.GetUserByName(name, user, cursor))
+        {
+            m_shownUser = user;
+            CallerFacts facts;
+            shown = m_store.FindExtraRecord(user.Id(), facts);
+            if (shown)
+                m_facts = facts;
+        }
+        else
+        {
+            shown = true; // the previous data stays
+        }
+    }
+
+    m_window.ProcessMessages();
+
+    if (shown)
+    {
+        const std::string values[7] = {m_shownUser.SecurityProfile(0), m_shownUser.From(), m_facts.connection,
+                                       m_facts.speed, m_facts.logonTime, m_facts.logoffTime,
+                                       m_facts.logoffDate};
+        for (int i = 0; i < 7; ++i)
+        {
+            m_view.SetField(i + 1, kLabels[i]);
+            m_view.SetField(i + 8, values[i]);
+        }
+    }
+    else
+    {
+        clearFields();
+        m_view.SetField(1, "User has yet to be");
+        m_view.SetField(2, "added to KV's Last");
+        m_view.SetField(3, "Caller database.");
+    }
+
+    m_view.SetNotesLabel("Notes on " + m_shownUser.name());
+    // Typed notes belong to the user they were typed for; never lose them to the load.
+    SaveNotes();
+    m_notes.Load(m_shownUser.Id(), m_view);
+    m_window.StatusBarUpdate();
+}
+
+void UserPanel::ListClick()
+{
+    const int selected = m_view.SelectedIndex();
+    if (selected < 0)
+        return;
+    SaveNotes();
+    ShowUser(selected + 1);
+    m_window.StatusBarUpdate();
+}
+
+void UserPanel::ListDoubleClick()
+{
+    ListClick();
+    UserProperties();
+}
+
+void UserPanel::UserProperties()
+{
+    if (!m_lock.Allow(LockedCommand::UserProperties))
+        return;
+    m_window.SetPollTimerEnabled(false);
+    const int selected = m_view.SelectedIndex();
+    if (selected >= 0)
+    {
+        const std::string name = EntryName(m_view.EntryText(selected));
+        TUserRec user;
+        int32_t cursor = -1;
+        if (m_server.GetUserByName(name, user, cursor))
+        {
+            m_store.MakeCurrentUser(user);
+            if (m_editor)
+                m_editor();
+        }
+        if (!m_lastCallerMode)
+        {
+            std::vector<std::string> entries;
+            m_store.ListAllUsers(entries);
+            m_view.SetListEntries(entries);
+            if (selected < m_view.ListCount())
+                m_view.SetSelectedIndex(selected);
+        }
+        ShowUser(selected + 1);
+        m_window.StatusBarUpdate();
+    }
+    m_window.SetPollTimerEnabled(true);
+}
+
+void UserPanel::ViewAllUsers()
+{
+    if (m_lastCallerMode)
+    {
+        if (!m_lock.Allow(LockedCommand::ViewAllUsers))
+            return;
+        m_view.SetListEntries({});
+        m_lastCallerMode = false;
+        m_view.SetViewAllUsersChecked(true);
+        std::vector<std::string> entries;
+        const int count = m_store.ListAllUsers(entries);
+        m_view.SetListEntries(entries);
+        m_window.SetStatusText("Total Users: " + IntText(count));
+        m_window.Repaint();
+        m_window.Pause(1000);
+    }
+    else
+    {
+        m_view.SetListEntries({});
+        m_lastCallerMode = true;
+        m_view.SetViewAllUsersChecked(false);
+        fillLastCallers();
+    }
+}
+
+void UserPanel::Repair()
+{
+    m_window.SetPollTimerEnabled(false);
+    m_window.SetRepairTimerEnabled(false);
+    if (m_store.UserFileExists())
+    {
+        if (!m_store.RepairUserFile())
+            m_prompter.showWarning("Could not repair All User File");
+        if (!m_store.RepairLastCallerFiles())
+            m_prompter.showWarning("Could not repair A NODE's LAST CALLER File");
+    }
+    m_inRepair = true;
+    Refresh(1);
+    m_inRepair = false;
+    m_window.SetPollTimerEnabled(true);
+}
