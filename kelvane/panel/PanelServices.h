@@ -20,7 +20,9 @@ public:
     virtual void PlayEventSound(const std::string& eventKey) = 0;
     // Stored program and parameters of tool-bar button n (1 to 12); true when the program exists.
     virtual bool ReadToolApp(int n, std::string& path, std::string& params) = 0;
+    // Stores the program of button n (its parameters cleared); false when it was refused.
     virtual bool SetToolApp(int n, const std::string& path) = 0;
+    // Empties button n; true when its picture and hint are to be cleared (BLANK.ICO exists).
     virtual bool ClearToolApp(int n) = 0;
 };
 
@@ -40,11 +42,12 @@ class PanelUserStore
 {
 public:
     virtual ~PanelUserStore() = default;
-    // Entries of the last callers of a node; the count, -2 when the file is missing or
-    // unreadable, -4 when a listed user is gone from the board.
-    virtual int ListLastCallers(int node, std::vector<std::string>& entries) = 0;
-    // Entries of every user of the board; the count.
-    virtual int ListAllUsers(std::vector<std::string>& entries) = 0;
+    // Adds the entries of the last callers of a node to the caller list (UserListBox); the
+    // count, -2 when the file is missing or unreadable, -4 when a listed user is gone from
+    // the board.
+    virtual int ListLastCallers(int node) = 0;
+    // Adds an entry for every user of the board to the caller list; the count.
+    virtual int ListAllUsers() = 0;
     // ReadLastCaller of record `position` of the node's file, then LoadFromLastCaller: the
     // caller becomes the current user. False when the record cannot be read.
     virtual bool LoadLastCaller(int node, int position, CallerFacts& facts) = 0;
@@ -56,10 +59,9 @@ public:
     // What the user-properties openers do: the fetched user becomes the current user and
     // FindExtraRecord reads the current extra record; false when the extra record is missing.
     virtual bool MakeCurrentUser(const TUserRec& user) = 0;
-    virtual bool RepairUserFile() = 0;
-    virtual bool RepairLastCallerFiles() = 0;
-    // True when pl_usr.dat exists in the data directory.
-    virtual bool UserFileExists() = 0;
+    // The file part of the repair command: when pl_usr.dat exists, the repair of the user
+    // file and then of the last-caller files, each failure shown as its warning.
+    virtual void RepairDatabase() = 0;
 };
 
 // What the panel asks of the main window: status line, caption, timers and repaints.

@@ -40,9 +40,7 @@ void UserPanel::SaveNotes()
 
 int UserPanel::fillLastCallers()
 {
-    std::vector<std::string> entries;
-    const int count = m_store.ListLastCallers(m_window.CurrentNode(), entries);
-    m_view.SetListEntries(entries);
+    const int count = m_store.ListLastCallers(m_window.CurrentNode());
     if (count == -4)
     {
         m_window.SetStatusText("Updating Kelvane LC User database...");
@@ -57,7 +55,7 @@ int UserPanel::fillLastCallers()
 void UserPanel::Refresh(int position)
 {
     m_userShown = false;
-    m_view.SetListEntries({});
+    m_view.ClearList();
     clearFields();
     SaveNotes();
     m_view.SetNotesLabel("Notes");
@@ -71,9 +69,7 @@ void UserPanel::Refresh(int position)
     }
     else
     {
-        std::vector<std::string> entries;
-        count = m_store.ListAllUsers(entries);
-        m_view.SetListEntries(entries);
+        count = m_store.ListAllUsers();
         m_window.SetStatusText("Total Users: " + IntText(count));
         m_window.Repaint();
         m_window.Pause(1000);
@@ -186,9 +182,8 @@ void UserPanel::UserProperties()
         }
         if (!m_lastCallerMode)
         {
-            std::vector<std::string> entries;
-            m_store.ListAllUsers(entries);
-            m_view.SetListEntries(entries);
+            m_view.ClearList();
+            m_store.ListAllUsers();
             if (selected < m_view.ListCount())
                 m_view.SetSelectedIndex(selected);
         }
@@ -204,19 +199,17 @@ void UserPanel::ViewAllUsers()
     {
         if (!m_lock.Allow(LockedCommand::ViewAllUsers))
             return;
-        m_view.SetListEntries({});
+        m_view.ClearList();
         m_lastCallerMode = false;
         m_view.SetViewAllUsersChecked(true);
-        std::vector<std::string> entries;
-        const int count = m_store.ListAllUsers(entries);
-        m_view.SetListEntries(entries);
+        const int count = m_store.ListAllUsers();
         m_window.SetStatusText("Total Users: " + IntText(count));
         m_window.Repaint();
         m_window.Pause(1000);
     }
     else
     {
-        m_view.SetListEntries({});
+        m_view.ClearList();
         m_lastCallerMode = true;
         m_view.SetViewAllUsersChecked(false);
         fillLastCallers();
@@ -227,13 +220,7 @@ void UserPanel::Repair()
 {
     m_window.SetPollTimerEnabled(false);
     m_window.SetRepairTimerEnabled(false);
-    if (m_store.UserFileExists())
-    {
-        if (!m_store.RepairUserFile())
-            m_prompter.showWarning("Could not repair All User File");
-        if (!m_store.RepairLastCallerFiles())
-            m_prompter.showWarning("Could not repair A NODE's LAST CALLER File");
-    }
+    m_store.RepairDatabase();
     m_inRepair = true;
     Refresh(1);
     m_inRepair = false;

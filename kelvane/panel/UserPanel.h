@@ -21,8 +21,8 @@ class Prompter;
 class UserPanelView : public NotesMemo
 {
 public:
-    // Empties the list and fills it with the entries (none selected).
-    virtual void SetListEntries(const std::vector<std::string>& entries) = 0;
+    // Empties the list (entries are added by the store's ListLastCallers / ListAllUsers).
+    virtual void ClearList() = 0;
     virtual int ListCount() = 0;
     // 0-based; -1 when no entry is selected.
     virtual int SelectedIndex() = 0;

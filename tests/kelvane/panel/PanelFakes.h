@@ -184,7 +184,10 @@ public:
 class MemoryStore : public PanelUserStore
 {
 public:
-    explicit MemoryStore(MemoryBoard& board, MemorySetup& setup) : m_board(board), m_setup(setup) {}
+    MemoryStore(MemoryBoard& board, MemorySetup& setup, std::vector<std::string>& list)
+        : m_board(board), m_setup(setup), m_list(list)
+    {
+    }
 
     struct Call
     {
@@ -205,8 +208,10 @@ public:
             return m_setup.texts["HighlightChar"] + " " + name;
         return name;
     }
-    int ListLastCallers(int node, std::vector<std::string>& entries) override
+    int ListLastCallers(int node) override
     {
+        std::vector<std::string>& entries = m_list;
+        const std::size_t before = entries.size();
         auto it = lastCallers.find(node);
         if (it == lastCallers.end())
             return -2;
@@ -218,13 +223,13 @@ public:
                 return -4;
             entries.push_back(entry(user));
         }
-        return static_cast<int>(entries.size());
+        return static_cast<int>(entries.size() - before);
     }
-    int ListAllUsers(std::vector<std::string>& entries) override
+    int ListAllUsers() override
     {
         for (const auto& user : m_board.users)
-            entries.push_back(entry(user));
-        return static_cast<int>(entries.size());
+            m_list.push_back(entry(user));
+        return static_cast<int>(m_board.users.size());
     }
     bool LoadLastCaller(int node, int position, CallerFacts& facts) override
     {
@@ -253,28 +258,23 @@ public:
         ++madeCurrent;
         return extra.count(user.Id()) > 0;
     }
-    bool RepairUserFile() override
+    void RepairDatabase() override
     {
         ++repairs;
-        return true;
-    }
-    bool RepairLastCallerFiles() override
-    {
-        if (!repairCures)
-            return true;
+        if (!userFile || !repairCures)
+            return;
         for (auto& [node, calls] : lastCallers)
             std::erase_if(calls, [&](const Call& c) {
                 TUserRec user;
                 int32_t cursor = -1;
                 return !m_board.GetUserById(c.userId, user, cursor);
             });
-        return true;
     }
-    bool UserFileExists() override { return userFile; }
 
 private:
     MemoryBoard& m_board;
     MemorySetup& m_setup;
+    std::vector<std::string>& m_list;
     TUserRec m_current;
 };
 
@@ -330,9 +330,9 @@ public:
         notes = lines;
         notesModified = false;
     }
-    void SetListEntries(const std::vector<std::string>& e) override
+    void ClearList() override
     {
-        entries = e;
+        entries.clear();
         selected = -1;
     }
     int ListCount() override { return static_cast<int>(entries.size()); }

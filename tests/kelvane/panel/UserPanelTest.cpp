@@ -17,9 +17,9 @@ protected:
     TempDir dir;
     MemoryBoard board;
     MemorySetup setup;
-    MemoryStore store{board, setup};
-    RecordingWindow window;
     MemoryView view;
+    MemoryStore store{board, setup, view.entries};
+    RecordingWindow window;
     ScriptedPrompter prompter;
     PasswordLock lock{prompter, [this] { return setup.ReadSetupText("wcInfo"); }};
     UserPanel panel{store, board, setup, window, view, prompter, lock, dir.path()};
@@ -217,21 +217,12 @@ TEST_F(UserPanelTest, AnUnknownCallerStartsTheRepairOnceAndTheRepairRefreshes)
     EXPECT_FALSE(window.repairTimerOn);
     EXPECT_TRUE(window.pollOn);
     EXPECT_EQ(view.entries, std::vector<std::string>{"* Ann Archer"});
-    EXPECT_TRUE(prompter.warnings.empty());
 
     // A repair that cannot cure the list does not start itself again.
     store.lastCallers[1].push_back({99, {}});
     store.repairCures = false;
     panel.Repair();
     EXPECT_EQ(window.repairTimerStarts, 1);
-}
-
-TEST_F(UserPanelTest, RepairWithoutUserFileOnlyRefreshes)
-{
-    store.userFile = false;
-    panel.Repair();
-    EXPECT_EQ(store.repairs, 0);
-    EXPECT_EQ(view.entries.size(), 2u);
 }
 
 TEST(PasswordLockTest, SwitchesChooseTheGuardedCommands)
