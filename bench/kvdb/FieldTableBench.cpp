@@ -1,0 +1,137 @@
+// The report's walk over the user base: for every user, FindExtraRecord by user id and then
+// BuildFieldTable. 100,000 users with 100,000 extra records in pl_usr.dat.
+#include "common/Clock.h"
+#include "common/DateFormatter.h"
+#include "common/RecordFile.h"
+#include "kelvane/db/Logs.h"
+#include "kelvane/db/UserData.h"
+#include "kelvane/db/UserDataView.h"
+#include "wcsrv/SqliteBoard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NullView : public UserDataView
+{
+public:
+    void setStatusText(const std::string&) override {}
+    void setProgress(int, int) override {}
+    void clearProgress() override {}
+    void showWarning(const std::string&) override {}
+    void addCallerListEntry(const std::string&) override {}
+    void beep() override {}
+    void setCaption(const std::string&) override {}
+};
+
+struct Home
+{
+    fs::path root;
+    std::string dataDir;
+    std::vector<int32_t> ids;
+
+    explicit Home(int users)
+    {
+        root = fs::temp_directory_path() / ("kv_kvdb_bench_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        dataDir = (root / "data").string() + "/";
+        const char* src = std::getenv("KV_SOURCE_DIR");
+        const std::string shipped = std::string(src ? src : KV_SOURCE_DIR_DEFAULT) + "/data/";
+        for (const char* name : {"defs.dat", "usrItemList.dat"})
+            fs::copy_file(shipped + name, dataDir + name);
+        // User ids as a board hands them out over the years: rising, with gaps, records in
+        // order of first call.
+        std::mt19937 random(42);
+        int32_t id = 1;
+        for (int i = 0; i < users; ++i) {
+            id += 1 + static_cast<int32_t>(random() % 3);
+            ids.push_back(id);
+        }
+        std::vector<int32_t> order = ids;
+        std::shuffle(order.begin(), order.end(), random);
+        std::ofstream out(dataDir + "pl_usr.dat", std::ios::binary);
+        TExtraUserRec rec;
+        for (int i = 0; i < users; ++i) {
+            rec.setExID(i + 1);
+            rec.setUserId(order[static_cast<std::size_t>(i)]);
+            rec.setConnType("Ansi");
+            rec.setSpeed("28800");
+            rec.setComment(1, "a comment line for user " + std::to_string(order[static_cast<std::size_t>(i)]));
+            out.write(reinterpret_cast<const char*>(rec.data()), TExtraUserRec::Size);
+        }
+    }
+    ~Home() { fs::remove_all(root); }
+};
+
+void BM_ReportWalk(benchmark::State& state)
+{
+    const int users = static_cast<int>(state.range(0));
+    Home home(users);
+    SqliteBoard board((home.root / "no-board").string()); // the walk's board fetches are not measured
+    NullView view;
+    FixedClock clock;
+    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
+    Logs logs(home.root.string(), formatter, clock);
+    TUserData data(home.dataDir, board, view, logs);
+    TUserRec& user = data.currentUser();
+    user.setName("Ann Archer");
+    user.setRealName("Ann Archer");
+    user.setCity("Springfield");
+    user.setSecurityProfile(0, "Regular");
+    user.setInt32At(TUserRec::oProtocol, 6);
+    user.setInt32At(TUserRec::oFileDisplay, 1);
+    user.setFileTimeAt(TUserRec::oBirthdate, 124000000000000000ULL);
+    user.setFileTimeAt(TUserRec::oLastCall, 134000000000000000ULL);
+
+    int64_t found = 0;
+    for (auto _ : state) {
+        for (int32_t id : home.ids) {
+            user.setId(static_cast<uint32_t>(id));
+            found += data.FindExtraRecord(data.currentExtra(), id) ? 1 : 0;
+            data.BuildFieldTable();
+        }
+        benchmark::DoNotOptimize(data.fields()[0].value.data());
+    }
+    if (found != static_cast<int64_t>(state.iterations()) * users)
+        state.SkipWithError("an extra record was not found");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * users);
+}
+BENCHMARK(BM_ReportWalk)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One lookup after another program appended a record: the index is built again.
+void BM_FindAfterAppend(benchmark::State& state)
+{
+    Home home(100000);
+    SqliteBoard board((home.root / "no-board").string());
+    NullView view;
+    FixedClock clock;
+    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
+    Logs logs(home.root.string(), formatter, clock);
+    TUserData data(home.dataDir, board, view, logs);
+    RecordFile file(home.dataDir + "pl_usr.dat", TExtraUserRec::Size);
+    TExtraUserRec rec;
+    int32_t next = 10000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rec.setUserId(++next);
+        file.append(rec.data());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(data.FindExtraRecord(rec, next));
+    }
+}
+BENCHMARK(BM_FindAfterAppend)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

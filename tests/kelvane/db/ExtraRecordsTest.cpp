@@ -1,0 +1,149 @@
+// pl_usr.dat: adding, finding and writing extra records.
+#include "DbFixture.h"
+
+namespace kvtest {
+namespace {
+
+using ExtraRecords = DbFixture;
+
+TEST_F(ExtraRecords, AddNumbersRecordsByPositionAndLeavesTheCurrentUserAlone)
+{
+    data->currentUser().setName("Current One");
+    data->currentExtra().setComment(1, "current comment");
+    const uint32_t ann = userId("Ann Archer"), bob = userId("Bob Baker");
+
+    EXPECT_EQ(data->ExtraRecordCount(), 0);
+    EXPECT_TRUE(data->AddExtraRecord(static_cast<int32_t>(ann)));
+    EXPECT_TRUE(data->AddExtraRecord(static_cast<int32_t>(bob)));
+    EXPECT_EQ(data->ExtraRecordCount(), 2);
+
+    const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].exID(), 1);
+    EXPECT_EQ(records[0].userId(), static_cast<int32_t>(ann));
+    EXPECT_EQ(records[1].exID(), 2);
+    EXPECT_EQ(records[1].userId(), static_cast<int32_t>(bob));
+    EXPECT_EQ(records[1].ConnType(), "");
+    EXPECT_EQ(records[1].zTag(), 0);
+
+    EXPECT_EQ(data->currentUser().name(), "Current One");
+    EXPECT_EQ(data->currentExtra().Comment(1), "current comment");
+    EXPECT_TRUE(view.status.empty());
+}
+
+TEST_F(ExtraRecords, AddForAUserTheBoardDoesNotKnowFails)
+{
+    EXPECT_FALSE(data->AddExtraRecord(999));
+    EXPECT_EQ(view.status, std::vector<std::string>{"Did not add user."});
+    EXPECT_FALSE(fs::exists(path("pl_usr.dat")));
+}
+
+TEST_F(ExtraRecords, AddAfterATornTailKeepsRecordsAligned)
+{
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, 2)});
+    WriteBytes(path("pl_usr.dat"), ReadBytes(path("pl_usr.dat")) + std::string(100, 'x'));
+    ASSERT_TRUE(data->AddExtraRecord(static_cast<int32_t>(userId("Bob Baker"))));
+    const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].exID(), 2);
+    EXPECT_EQ(fs::file_size(path("pl_usr.dat")), 2 * TExtraUserRec::Size);
+}
+
+TEST_F(ExtraRecords, FindReturnsTheFirstRecordWithTheId)
+{
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, 3, "first"), Extra(2, 4, "other"), Extra(3, 3, "second")});
+    TExtraUserRec found;
+    ASSERT_TRUE(data->FindExtraRecord(found, 3));
+    EXPECT_EQ(found.Comment(1), "first");
+    EXPECT_TRUE(data->ExtraRecordExists(4));
+    EXPECT_FALSE(data->ExtraRecordExists(5));
+
+    found.setComment(1, "stale");
+    EXPECT_FALSE(data->FindExtraRecord(found, 5));
+    EXPECT_EQ(found.Comment(1), ""); // never another user's record
+}
+
+TEST_F(ExtraRecords, FindWithoutTheFileFails)
+{
+    TExtraUserRec found;
+    EXPECT_FALSE(data->FindExtraRecord(found, 1));
+    EXPECT_FALSE(data->ExtraRecordExists(1));
+    EXPECT_EQ(data->ExtraRecordCount(), 0);
+}
+
+TEST_F(ExtraRecords, FindSeesTheFileAsItIsNowAfterOtherProgramsChangedIt)
+{
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, 3, "a"), Extra(2, 4, "b"), Extra(3, 5, "c")});
+    TExtraUserRec found;
+    ASSERT_TRUE(data->FindExtraRecord(found, 4));
+
+    // Appended by another program.
+    RecordFile file(path("pl_usr.dat"), TExtraUserRec::Size);
+    ASSERT_TRUE(file.append(Extra(4, 9, "appended").data()));
+    ASSERT_TRUE(data->FindExtraRecord(found, 9));
+    EXPECT_EQ(found.Comment(1), "appended");
+
+    // Rewritten in place, same size: user 4 becomes user 6, and user 5 is now first at 1.
+    ASSERT_TRUE(file.write(2, Extra(2, 6, "six").data()));
+    ASSERT_TRUE(file.write(1, Extra(1, 5, "five first").data()));
+    EXPECT_FALSE(data->FindExtraRecord(found, 4));
+    ASSERT_TRUE(data->FindExtraRecord(found, 6));
+    EXPECT_EQ(found.Comment(1), "six");
+    ASSERT_TRUE(data->FindExtraRecord(found, 5));
+    EXPECT_EQ(found.Comment(1), "five first");
+
+    // Replaced by a new file of the same size.
+    writeRecords<TExtraUserRec>("pl_usr.dat",
+                                {Extra(1, 7, "x"), Extra(2, 3, "moved"), Extra(3, 3, "y"), Extra(4, 8, "z")});
+    ASSERT_TRUE(data->FindExtraRecord(found, 3));
+    EXPECT_EQ(found.Comment(1), "moved");
+    EXPECT_FALSE(data->ExtraRecordExists(9));
+}
+
+TEST_F(ExtraRecords, FindAgreesWithAScanFromTheStart)
+{
+    // Many records with repeated ids: every lookup must give the first record with its id.
+    std::vector<TExtraUserRec> records;
+    for (int i = 0; i < 500; ++i)
+        records.push_back(Extra(i + 1, (i * 7) % 131, "r" + std::to_string(i)));
+    writeRecords("pl_usr.dat", records);
+    for (int32_t id = -1; id < 135; ++id) {
+        const auto first = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
+        TExtraUserRec found;
+        ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
+        if (first != records.end()) {
+            EXPECT_EQ(found.bytes, first->bytes) << id;
+        }
+    }
+}
+
+TEST_F(ExtraRecords, WriteRewritesTheRecordAtItsNumber)
+{
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, 3), Extra(2, 4), Extra(3, 5)});
+    TExtraUserRec rec = Extra(2, 4, "edited");
+    EXPECT_TRUE(data->WriteExtraRecord(rec, 2));
+    TExtraUserRec found;
+    ASSERT_TRUE(data->FindExtraRecord(found, 4));
+    EXPECT_EQ(found.Comment(1), "edited");
+    EXPECT_EQ(data->ExtraRecordCount(), 3);
+
+    EXPECT_FALSE(data->WriteExtraRecord(rec, 0));
+    fs::remove(path("pl_usr.dat"));
+    EXPECT_FALSE(data->WriteExtraRecord(rec, 1));
+    EXPECT_FALSE(fs::exists(path("pl_usr.dat")));
+}
+
+TEST_F(ExtraRecords, FilesAreFoundWhateverTheirLetterCase)
+{
+    writeRecords<TExtraUserRec>("PL_USR.DAT", {Extra(1, 3, "upper")});
+    TExtraUserRec found;
+    ASSERT_TRUE(data->FindExtraRecord(found, 3));
+    EXPECT_EQ(found.Comment(1), "upper");
+    EXPECT_EQ(data->ExtraRecordCount(), 1);
+    ASSERT_TRUE(data->AddExtraRecord(static_cast<int32_t>(userId("Bob Baker"))));
+    EXPECT_FALSE(fs::exists(path("pl_usr.dat")));
+    EXPECT_EQ(RecordFile(path("PL_USR.DAT"), TExtraUserRec::Size).count(), 2);
+}
+
+} // namespace
+} // namespace kvtest
