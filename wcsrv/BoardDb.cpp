@@ -31,6 +31,9 @@ std::unique_ptr<SQLite::Database> Open(const std::string& path, int busyTimeoutM
 {
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, busyTimeoutMs);
     db->exec("PRAGMA synchronous = NORMAL");
+    // Reads come straight from the mapped file (no read call per page) and stay cached.
+    db->exec("PRAGMA mmap_size = 268435456");
+    db->exec("PRAGMA cache_size = -16000");
     SQLite::Statement check(*db, "SELECT value FROM meta WHERE key = 'schema'");
     if (!check.executeStep() || check.getColumn(0).getInt() != BoardSchemaVersion)
         throw SQLite::Exception("not a board database of this version");

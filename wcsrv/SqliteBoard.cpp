@@ -5,6 +5,7 @@
 #include "wcsrv/BoardFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -58,6 +59,8 @@ const char* const SqlText[sqlCount] = {
 
 constexpr int FirstBatch = 16;
 constexpr int LargestBatch = 1024;
+// How long a read-ahead batch is handed out without asking whether the board changed.
+constexpr std::chrono::milliseconds BatchTrust{20};
 
 struct NoAnswer : std::exception
 {
@@ -94,6 +97,7 @@ struct SqliteBoard::Impl
     uint64_t batchWrites = 0;
     int nextBatchSize = FirstBatch;
     int batchAsked = 0;
+    std::chrono::steady_clock::time_point batchChecked;
     // Name key of the user last handed out, so a name walk goes on after a dropped batch.
     uint32_t lastId = 0;
     std::string lastKey;
@@ -153,6 +157,11 @@ struct SqliteBoard::Impl
         if (batch.empty() || batchIndex != index || batchPos >= batch.size() ||
             batch[batchPos].id != static_cast<uint32_t>(cursor) || batchWrites != ownWrites)
             return false;
+        // Asking the database costs a read lock; within a short span the batch stands as read.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - batchChecked < BatchTrust)
+            return true;
+        batchChecked = now;
         return dataVersion() == batchVersion;
     }
 
@@ -189,6 +198,7 @@ struct SqliteBoard::Impl
         batchVersion = version;
         batchWrites = ownWrites;
         batchAsked = asked;
+        batchChecked = std::chrono::steady_clock::now();
         nextBatchSize = std::min(nextBatchSize * 2, LargestBatch);
         return handOut(user, cursor);
     }

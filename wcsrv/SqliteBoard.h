@@ -15,8 +15,10 @@
 //
 // Walks: index 0 runs in id order, index 2 in name order (names compared without regard to
 // Windows-1252 letter case). The cursor is the id of the user last fetched; GetUserById and
-// GetUserByName set it too, so a walk can go on from there. Walks read ahead in batches, and
-// a batch is dropped as soon as any process changes the board.
+// GetUserByName set it too, so a walk can go on from there. Walks read ahead in batches; a
+// batch is dropped once any process has changed the board (checked at most every 20 ms, so a
+// walk shows a change made elsewhere at most 20 ms late; lookups by id or name always read
+// the board as it is).
 
 #include "wcsrv/WildcatServer.h"
 

@@ -10,6 +10,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -331,6 +333,7 @@ TEST_F(BoardTest, WalkGoesOnFromALookupAndSeesOtherProcessesChanges)
         ASSERT_TRUE(admin.updateUser(cy));
         ASSERT_NE(admin.addUser("Dee Dale"), 0u);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // past the read-ahead's trust span
     std::vector<std::string> rest;
     std::string title;
     while (board.GetNextUser(2, user, cursor)) {
