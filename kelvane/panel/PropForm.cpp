@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 QGroupBox* RadioGroup(const QString& name, const QString& caption, const QStringList& items, QButtonGroup*& group,
@@ -102,7 +104,9 @@ TPropForm::TPropForm(DisplaySettings& settings, QWidget* parent)
     connect(m_nodeDoubleClickGroup, &QButtonGroup::buttonClicked, this, [this] { markChanged(); });
     connect(m_ok, &QPushButton::clicked, this, &TPropForm::BitBtn1Click);
 
-    setFixedSize(214, 268);
+    // The designed 214 by 268 pixels, or more when the system's font needs it.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(214, hint.width()), std::max(268, hint.height()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormShow();
