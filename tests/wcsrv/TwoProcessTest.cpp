@@ -58,7 +58,10 @@ TEST(TwoProcesses, ReaderSeesACallerComeOnAndLeave)
     ASSERT_GT(pid, 0);
     std::vector<int32_t> seen = PollWhileRunning(board, 3, pid, code, failures);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(seen, (std::vector<int32_t>{nsWaitingForCall, nsSigningOn, nsUserOn}));
+    // Waiting (unless the reader came late), then signing on, then on.
+    if (!seen.empty() && seen.front() == nsWaitingForCall)
+        seen.erase(seen.begin());
+    EXPECT_EQ(seen, (std::vector<int32_t>{nsSigningOn, nsUserOn}));
     TWildcatNodeInfo info;
     ASSERT_TRUE(board.GetNodeInfo(3, info));
     EXPECT_EQ(info.UserName(), "Bob Baker");

@@ -33,10 +33,17 @@ private:
     std::string m_path;
 };
 
+// The built wcctl: in KV_BIN_DIR when that is set, else where the build put it.
 inline std::string WcctlBinary()
 {
     const char* dir = std::getenv("KV_BIN_DIR");
-    return std::string(dir && *dir ? dir : "bin") + "/wcctl";
+    if (dir && *dir)
+        return std::string(dir) + "/wcctl";
+#ifdef KV_WCCTL_PATH
+    return KV_WCCTL_PATH;
+#else
+    return "bin/wcctl";
+#endif
 }
 
 inline std::string SlurpFile(const std::string& path)
