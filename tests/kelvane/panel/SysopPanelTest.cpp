@@ -8,12 +8,14 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
+#include "kelvane/panel/PageOnBus.h"
 #include "kelvane/panel/PanelAdapters.h"
 #include "kelvane/panel/PropForm.h"
 #include "kelvane/panel/SysopPanel.h"
 #include "kelvane/settings/SetupFile.h"
 #include "platform/FileChooser.h"
 #include "platform/GetStringDlg.h"
+#include "platform/InstanceBus.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
@@ -33,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -458,6 +461,33 @@ TEST_F(SysopPanelTest, LockSwitchesFromTheSysopsExtraRecord)
     recorder.passwords = {{true, "SECRET"}};
     EXPECT_TRUE(panel->lock().Allow(LockedCommand::UserProperties));
     EXPECT_TRUE(recorder.infos.empty());
+}
+
+TEST_F(SysopPanelTest, APageFromTheCommandLineReachesThePanelOverTheBus)
+{
+    const std::string busDir = root.string() + "/bus";
+    qputenv("KV_INSTANCE_DIR", QByteArray::fromStdString(busDir));
+    std::string error;
+    EXPECT_FALSE(PageSysopOnBus(home, 3, "Need help", &error)); // nobody listens yet
+    EXPECT_NE(error.find("no Kelvane is listening"), std::string::npos) << error;
+
+    {
+        BoardAdmin admin(boardDir);
+        ASSERT_TRUE(admin.beginLogon(3, "Cy Cole", "28800", false));
+    }
+    install();
+    InstanceBus bus(QString::fromStdString(busDir));
+    ASSERT_EQ(bus.claim(), InstanceBus::Role::Primary) << bus.errorText().toStdString();
+    QObject::connect(&bus, &InstanceBus::messageReceived, panel.get(),
+                     [this](const QString& name, qint32 word, qint32 lparam) {
+                         panel->HandleBusMessage(name, word, lparam);
+                     });
+    QSignalSpy received(&bus, &InstanceBus::messageReceived);
+    ASSERT_TRUE(PageSysopOnBus(home, 3, "Need help", &error)) << error;
+    ASSERT_TRUE(received.wait(3000));
+    EXPECT_EQ(form->findChild<QLabel*>("PageLabel")->text(), "Page from: Cy Cole");
+    EXPECT_EQ(form->status, "Reason: Need help");
+    qunsetenv("KV_INSTANCE_DIR");
 }
 
 TEST(PropFormTest, ControlsAndTheChangedFlag)
