@@ -47,9 +47,10 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
 {
     m_valid = false;
     m_first.clear();
+    m_dense.clear();
     constexpr std::size_t size = TExtraUserRec::Size;
     const int count = static_cast<int>(static_cast<std::size_t>(stamp.size) / size);
-    m_first.reserve(static_cast<std::size_t>(count));
+    std::vector<int32_t> ids(static_cast<std::size_t>(count));
     constexpr int perChunk = 2048;
     std::vector<uint8_t> chunk(size * perChunk);
     for (int first = 0; first < count; first += perChunk) {
@@ -57,9 +58,22 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
         if (!ReadAt(fd, chunk.data(), size * static_cast<std::size_t>(n),
                     static_cast<off_t>(static_cast<std::size_t>(first) * size)))
             return false;
-        for (int i = 0; i < n; ++i) {
-            const int32_t id = GetInt32(chunk.data() + static_cast<std::size_t>(i) * size, TExtraUserRec::oUserId);
-            m_first.try_emplace(id, first + i + 1);
+        for (int i = 0; i < n; ++i)
+            ids[static_cast<std::size_t>(first + i)] =
+                GetInt32(chunk.data() + static_cast<std::size_t>(i) * size, TExtraUserRec::oUserId);
+    }
+    if (count > 0) {
+        const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+        const int64_t span = static_cast<int64_t>(*hi) - *lo + 1;
+        if (span <= 4 * static_cast<int64_t>(count) + 4096) {
+            m_base = *lo;
+            m_dense.assign(static_cast<std::size_t>(span), 0);
+            for (int i = count - 1; i >= 0; --i) // the first record with an id wins
+                m_dense[static_cast<std::size_t>(ids[static_cast<std::size_t>(i)] - m_base)] = i + 1;
+        } else {
+            m_first.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                m_first.try_emplace(ids[static_cast<std::size_t>(i)], i + 1);
         }
     }
     m_count = count;
@@ -67,6 +81,16 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
     m_path = path;
     m_valid = true;
     return true;
+}
+
+int ExtraRecordIndex::lookup(int32_t userId) const
+{
+    if (!m_dense.empty()) {
+        const int64_t at = static_cast<int64_t>(userId) - m_base;
+        return at >= 0 && at < static_cast<int64_t>(m_dense.size()) ? m_dense[static_cast<std::size_t>(at)] : 0;
+    }
+    const auto it = m_first.find(userId);
+    return it == m_first.end() ? 0 : it->second;
 }
 
 ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t userId, TExtraUserRec& record,
@@ -85,16 +109,16 @@ ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t
             if (!rebuild(fd, stamp, path))
                 return Result::Unreadable;
         }
-        const auto it = m_first.find(userId);
-        if (it == m_first.end())
+        const int at = lookup(userId);
+        if (at == 0)
             return Result::NotFound;
         if (!ReadAt(fd, record.data(), TExtraUserRec::Size,
-                    static_cast<off_t>(static_cast<std::size_t>(it->second - 1) * TExtraUserRec::Size))) {
+                    static_cast<off_t>(static_cast<std::size_t>(at - 1) * TExtraUserRec::Size))) {
             m_valid = false;
             continue;
         }
         if (record.userId() == userId) {
-            position = it->second;
+            position = at;
             return Result::Found;
         }
         m_valid = false; // the file changed under the same stamp: read it again

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class ExtraRecordIndex
 {
@@ -29,10 +30,15 @@ public:
 
 private:
     bool rebuild(int fd, const FileStamp& stamp, const std::string& path);
+    // Position (from 1) of the first record with the id, 0 when none.
+    int lookup(int32_t userId) const;
 
     bool m_valid = false;
     std::string m_path;
     FileStamp m_stamp;
     int m_count = 0;
+    // Ids of a board lie close together: a table indexed by id - m_base when they do, else a map.
+    std::vector<int> m_dense;
+    int64_t m_base = 0;
     std::unordered_map<int32_t, int> m_first;
 };

@@ -1,17 +1,30 @@
 #include "kelvane/db/TextFileCache.h"
 
+#include "common/Paths.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-bool TextFileCache::refresh(const std::string& path)
+bool TextFileCache::refresh(const std::string& dir, const char* name)
 {
+    std::string path = dir + name;
+    struct stat quick{};
+    if (::stat(path.c_str(), &quick) != 0) {
+        path = FindFileNoCase(dir, name);
+        if (::stat(path.c_str(), &quick) != 0)
+            quick = {};
+    }
+    if (m_valid && path == m_path && FileStamp::Of(quick) == m_stamp)
+        return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
+        if (m_valid || !m_lines.empty())
+            ++m_generation;
         m_valid = false;
         m_lines.clear();
         return false;
@@ -37,6 +50,7 @@ bool TextFileCache::refresh(const std::string& path)
     ::close(fd);
     m_lines.clear();
     m_valid = false;
+    ++m_generation;
     if (!ok)
         return false;
     std::size_t start = 0;

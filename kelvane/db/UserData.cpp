@@ -6,6 +6,7 @@
 #include "common/Text.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,29 @@ void SetDecimal(std::string& out, int64_t value, std::string_view prefix = {})
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     out.assign(prefix);
     out.append(buf, r.ptr);
+}
+
+// "MM/dd/yy" of a FILETIME, empty when it cannot be converted (FileTimeDateText, without
+// building temporary texts: this runs five times per user in a report).
+void SetDateText(std::string& out, uint64_t fileTime)
+{
+    CalendarTime t;
+    if (!FileTimeToCalendar(fileTime, t)) {
+        out.clear();
+        return;
+    }
+    auto two = [](char* p, int v) {
+        v %= 100;
+        p[0] = static_cast<char>('0' + v / 10);
+        p[1] = static_cast<char>('0' + v % 10);
+    };
+    char buf[8];
+    two(buf, t.month);
+    buf[2] = '/';
+    two(buf + 3, t.day);
+    buf[5] = '/';
+    two(buf + 6, t.year);
+    out.assign(buf, 8);
 }
 
 // The text of the code-th bracketed entry of a defs.dat line (the part after "=").
@@ -115,7 +139,7 @@ std::string TUserData::YesNoText(bool flag)
 
 std::string TUserData::DefinitionText(const std::string& key, int32_t code) const
 {
-    if (!m_defs.refresh(dataFile(DefsFileName)))
+    if (!m_defs.refresh(m_dataDir, DefsFileName))
         return {};
     std::string_view rest;
     if (!FindDefinitionLine(m_defs.lines(), key, rest))
@@ -125,7 +149,7 @@ std::string TUserData::DefinitionText(const std::string& key, int32_t code) cons
 
 int32_t TUserData::DefinitionIndex(const std::string& key, const std::string& text) const
 {
-    if (!m_defs.refresh(dataFile(DefsFileName)))
+    if (!m_defs.refresh(m_dataDir, DefsFileName))
         return 0;
     std::string_view rest;
     if (!FindDefinitionLine(m_defs.lines(), key, rest))
@@ -143,26 +167,39 @@ const TFieldEntry* TUserData::fieldByLabel(const std::string& label) const
 
 void TUserData::BuildFieldTable()
 {
-    const bool haveDefs = m_defs.refresh(dataFile(DefsFileName));
+    const bool haveDefs = m_defs.refresh(m_dataDir, DefsFileName);
+    // The lines of the coded slots' keys, looked up again only when defs.dat was read anew.
+    static const char* const codedKeys[CodedSlotCount] = {"sex",          "Editor",      "HelpLevel",  "Protocol",
+                                                          "TerminalType", "FileDisplay", "MsgDisplay", "PacketType"};
+    if (!m_codedValid || m_codedGeneration != m_defs.generation()) {
+        for (int k = 0; k < CodedSlotCount; ++k) {
+            m_codedFound[k] = haveDefs && FindDefinitionLine(m_defs.lines(), codedKeys[k], m_codedLines[k]);
+        }
+        m_codedGeneration = m_defs.generation();
+        m_codedValid = true;
+    }
     auto slot = [this](int n) -> TFieldEntry& { return m_fields[static_cast<std::size_t>(n)]; };
     auto numeric = [&](int n, int32_t value, std::string_view prefix = {}) {
         TFieldEntry& f = slot(n);
         f.number = value;
         SetDecimal(f.value, value, prefix);
     };
-    auto text = [&](int n, std::string value, int32_t width) {
+    // A stored text, up to its terminator, copied straight from the record.
+    auto text = [&](int n, const uint8_t* record, std::size_t offset, std::size_t fieldWidth, int32_t width) {
         TFieldEntry& f = slot(n);
-        f.value = std::move(value);
+        const char* start = reinterpret_cast<const char*>(record + offset);
+        f.value.assign(start, ::strnlen(start, fieldWidth));
         f.width = width;
     };
-    auto coded = [&](int n, const char* key, int32_t value, int32_t width) {
+    auto coded = [&](int n, int32_t value, int32_t width) {
         TFieldEntry& f = slot(n);
         f.number = value;
         f.width = width;
-        f.value.clear();
-        std::string_view rest;
-        if (haveDefs && FindDefinitionLine(m_defs.lines(), key, rest))
-            f.value = DefinitionFromLine(rest, std::llabs(static_cast<long long>(value)));
+        const int k = n - FirstCodedSlot;
+        if (m_codedFound[k])
+            f.value = DefinitionFromLine(m_codedLines[k], std::llabs(static_cast<long long>(value)));
+        else
+            f.value.clear();
     };
     auto boolean = [&](int n, int32_t value) {
         TFieldEntry& f = slot(n);
@@ -171,7 +208,11 @@ void TUserData::BuildFieldTable()
         f.value = YesNoText(value != 0);
         f.width = 3;
     };
-    auto date = [&](int n, uint64_t fileTime) { text(n, FileTimeDateText(fileTime), 10); };
+    auto date = [&](int n, uint64_t fileTime) {
+        TFieldEntry& f = slot(n);
+        f.width = 10;
+        SetDateText(f.value, fileTime);
+    };
 
     const TExtraUserRec& x = m_extra;
     const TUserRec& u = m_user;
@@ -184,24 +225,24 @@ void TUserData::BuildFieldTable()
     numeric(6, x.MostUsedDoor());
     for (int r = 1; r <= 4; ++r)
         numeric(6 + r, x.reserved(r));
-    text(11, x.ConnType(), 15);
-    text(12, x.Speed(), 8);
-    text(13, x.LogonTime(), 10);
-    text(14, x.LogoffTime(), 10);
-    text(15, x.LogDate(), 10);
-    text(16, x.DataPhone(), 27);
-    text(17, x.FaxPhone(), 27);
+    text(11, x.data(), TExtraUserRec::oConnType, TExtraUserRec::wConnType, 15);
+    text(12, x.data(), TExtraUserRec::oSpeed, TExtraUserRec::wSpeed, 8);
+    text(13, x.data(), TExtraUserRec::oLogonTime, TExtraUserRec::wLogonTime, 10);
+    text(14, x.data(), TExtraUserRec::oLogoffTime, TExtraUserRec::wLogoffTime, 10);
+    text(15, x.data(), TExtraUserRec::oLogDate, TExtraUserRec::wLogDate, 10);
+    text(16, x.data(), TExtraUserRec::oDataPhone, TExtraUserRec::wDataPhone, 27);
+    text(17, x.data(), TExtraUserRec::oFaxPhone, TExtraUserRec::wFaxPhone, 27);
     for (int c = 1; c <= 5; ++c)
-        text(17 + c, x.Comment(c), 80);
+        text(17 + c, x.data(), TExtraUserRec::CommentOffset(c), TExtraUserRec::wComment, 80);
     numeric(23, static_cast<int32_t>(u.Id()));
-    coded(24, "sex", u.Sex(), 5);
-    coded(25, "Editor", u.Editor(), 6);
-    coded(26, "HelpLevel", u.HelpLevel(), 7);
-    coded(27, "Protocol", u.Protocol(), 7);
-    coded(28, "TerminalType", u.TermType(), 4);
-    coded(29, "FileDisplay", u.FileDisplay(), 6);
-    coded(30, "MsgDisplay", u.MsgDisplay(), 11);
-    coded(31, "PacketType", u.PacketType(), 3);
+    coded(24, u.Sex(), 5);
+    coded(25, u.Editor(), 6);
+    coded(26, u.HelpLevel(), 7);
+    coded(27, u.Protocol(), 7);
+    coded(28, u.TermType(), 4);
+    coded(29, u.FileDisplay(), 6);
+    coded(30, u.MsgDisplay(), 11);
+    coded(31, u.PacketType(), 3);
     numeric(32, u.LinesPerPage());
     boolean(33, u.int32At(TUserRec::oHotKeys));
     boolean(34, u.int32At(TUserRec::oQuoteOnReply));
@@ -223,33 +264,34 @@ void TUserData::BuildFieldTable()
     numeric(50, u.SubscriptionBalance(), "$");
     numeric(51, u.NetMailBalance());
     numeric(52, u.TimeLeftToday());
-    text(53, u.name(), 72);
-    text(54, u.RealName(), 72);
-    text(55, u.Title(), 12);
-    text(56, u.Password(), 32);
-    text(57, u.From(), 32);
-    text(58, u.Company(), 32);
-    text(59, u.Address1(), 32);
-    text(60, u.Address2(), 32);
-    text(61, u.City(), 32);
-    text(62, u.State(), 16);
-    text(63, u.Zip(), 12);
-    text(64, u.Country(), 32);
-    text(65, u.Phone(), 16);
+    text(53, u.data(), TUserRec::oName, TUserRec::wName, 72);
+    text(54, u.data(), TUserRec::oRealName, TUserRec::wRealName, 72);
+    text(55, u.data(), TUserRec::oTitle, TUserRec::wTitle, 12);
+    text(56, u.data(), TUserRec::oPassword, TUserRec::wPassword, 32);
+    text(57, u.data(), TUserRec::oFrom, TUserRec::wFrom, 32);
+    text(58, u.data(), TUserRec::oCompany, TUserRec::wCompany, 32);
+    text(59, u.data(), TUserRec::oAddress1, TUserRec::wAddress1, 32);
+    text(60, u.data(), TUserRec::oAddress2, TUserRec::wAddress2, 32);
+    text(61, u.data(), TUserRec::oCity, TUserRec::wCity, 32);
+    text(62, u.data(), TUserRec::oState, TUserRec::wState, 16);
+    text(63, u.data(), TUserRec::oZip, TUserRec::wZip, 12);
+    text(64, u.data(), TUserRec::oCountry, TUserRec::wCountry, 32);
+    text(65, u.data(), TUserRec::oPhone, TUserRec::wPhone, 16);
     date(66, u.Birthdate());
     for (int p = 0; p < TUserRec::SecurityProfileCount; ++p)
-        text(67 + p, u.SecurityProfile(p), 24);
+        text(67 + p, u.data(), TUserRec::oSecurityProfile + static_cast<std::size_t>(p) * TUserRec::wSecurityProfile,
+             TUserRec::wSecurityProfile, 24);
     date(77, u.FirstCall());
     date(78, u.LastCall());
     date(79, u.LastNewFiles());
     date(80, u.ExpirationDate());
-    text(81, u.Language(), 10);
+    text(81, u.data(), TUserRec::oLanguage, TUserRec::wLanguage, 10);
 
     m_fieldCount = UsedFieldSlots;
     for (int n = 0; n < UsedFieldSlots; ++n)
         slot(n).order = n;
 
-    const bool haveItems = m_items.refresh(dataFile(ItemListFileName));
+    const bool haveItems = m_items.refresh(m_dataDir, ItemListFileName);
     const auto& labels = m_items.lines();
     for (int n = 0; n < UsedFieldSlots; ++n) {
         const auto i = static_cast<std::size_t>(n);

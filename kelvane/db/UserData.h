@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Logs;
 class UserDataView;
@@ -138,6 +139,14 @@ private:
     std::array<TFieldEntry, FieldSlots> m_fields{};
     int m_fieldCount = 0;
     bool m_boardFailed = false;
+
+    // Slots 24 to 31 are coded: their defs.dat lines, found once per reading of defs.dat.
+    static constexpr int FirstCodedSlot = 24;
+    static constexpr int CodedSlotCount = 8;
+    std::array<std::string_view, CodedSlotCount> m_codedLines{};
+    std::array<bool, CodedSlotCount> m_codedFound{};
+    unsigned m_codedGeneration = 0;
+    bool m_codedValid = false;
 
     mutable ExtraRecordIndex m_index;
     mutable TextFileCache m_defs;

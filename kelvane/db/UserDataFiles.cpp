@@ -89,10 +89,14 @@ int TUserData::LastCallerCount(int node) const
 bool TUserData::findExtra(TExtraUserRec& record, int32_t userId, int& position) const
 {
     // The exact name is tried first without a directory scan: this runs once per user in a report.
-    std::string path = m_dataDir + ExtraFileName;
-    if (!IsRegularFile(path))
-        path = extraFilePath();
-    if (m_index.find(path, userId, record, position) == ExtraRecordIndex::Result::Found)
+    const std::string exact = m_dataDir + ExtraFileName;
+    auto result = m_index.find(exact, userId, record, position);
+    if (result == ExtraRecordIndex::Result::Unreadable) {
+        const std::string other = extraFilePath();
+        if (other != exact)
+            result = m_index.find(other, userId, record, position);
+    }
+    if (result == ExtraRecordIndex::Result::Found)
         return true;
     record.clear();
     return false;
