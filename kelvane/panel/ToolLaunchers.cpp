@@ -75,7 +75,11 @@ bool ToolLaunchers::SetAppButton(int n)
                             ";;All Files (*)",
                             path))
         return false;
-    return m_setup.SetToolApp(n, path);
+    if (m_setup.SetToolApp(n, path))
+        return true;
+    // Nothing is stored cut short.
+    m_prompter.showWarning("The program path is too long to be stored for this button: " + path);
+    return false;
 }
 
 bool ToolLaunchers::DeleteAppButton(int n)

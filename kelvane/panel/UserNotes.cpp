@@ -10,7 +10,8 @@ UserNotes::UserNotes(std::string dataDir) : m_dataDir(WithTrailingBackslash(data
 
 std::string UserNotes::FilePath(uint32_t userId) const
 {
-    return m_dataDir + IntText(userId) + ".nts";
+    // An existing file in another letter case (42.NTS) is the user's file too.
+    return FindFileNoCase(m_dataDir, IntText(userId) + ".nts");
 }
 
 bool UserNotes::Save(NotesMemo& memo)

@@ -169,6 +169,8 @@ public:
     }
     bool SetToolApp(int n, const std::string& path) override
     {
+        if (path.size() > 1023)
+            return false;
         apps[n] = {path, ""};
         return true;
     }

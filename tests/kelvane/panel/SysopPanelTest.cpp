@@ -11,6 +11,7 @@
 #include "kelvane/panel/PageOnBus.h"
 #include "kelvane/panel/PanelAdapters.h"
 #include "kelvane/panel/PropForm.h"
+#include "kelvane/panel/QtPanelWindow.h"
 #include "kelvane/panel/SysopPanel.h"
 #include "kelvane/settings/SetupFile.h"
 #include "platform/FileChooser.h"
@@ -488,6 +489,32 @@ TEST_F(SysopPanelTest, APageFromTheCommandLineReachesThePanelOverTheBus)
     EXPECT_EQ(form->findChild<QLabel*>("PageLabel")->text(), "Page from: Cy Cole");
     EXPECT_EQ(form->status, "Reason: Need help");
     qunsetenv("KV_INSTANCE_DIR");
+}
+
+TEST(QtPanelWindowTest, DrivesTheMainWindowsTimersByName)
+{
+    QWidget main;
+    auto* poll = new QTimer(&main);
+    poll->setObjectName("WaitingForCallTimer");
+    poll->setInterval(5000);
+    auto* repair = new QTimer(&main);
+    repair->setObjectName("RepairUserDBtimer");
+    std::string status;
+    QtPanelWindow window(&main, {[] { return 4; }, [&](const std::string& t) { status = t; }, {}});
+    EXPECT_EQ(window.CurrentNode(), 4);
+    window.SetStatusText("Total Users: 3");
+    EXPECT_EQ(status, "Total Users: 3");
+    window.SetPollTimerEnabled(true);
+    EXPECT_TRUE(poll->isActive());
+    EXPECT_EQ(poll->interval(), 5000);
+    window.SetPollTimerEnabled(false);
+    EXPECT_FALSE(poll->isActive());
+    window.SetRepairTimerEnabled(true);
+    EXPECT_TRUE(repair->isActive());
+    EXPECT_TRUE(repair->isSingleShot());
+    EXPECT_EQ(repair->interval(), 600);
+    window.SetRepairTimerEnabled(false);
+    EXPECT_FALSE(repair->isActive());
 }
 
 TEST(PropFormTest, ControlsAndTheChangedFlag)

@@ -108,6 +108,13 @@ TEST_F(ToolLaunchersTest, SetAndDeleteTouchOnlyTheirButton)
     EXPECT_EQ(chooser.asked[0].rfind("Choose application...|/srv/wc5/|*.EXE, *.BAT, *.COM, *.LNK", 0), 0u);
     EXPECT_FALSE(tools.SetAppButton(7)); // cancelled
     EXPECT_EQ(setup.apps.count(7), 0u);
+    EXPECT_TRUE(prompter.warnings.empty());
+    const std::string tooLong = "/" + std::string(1100, 'x');
+    chooser.answers = {tooLong};
+    EXPECT_FALSE(tools.SetAppButton(7)); // refused, never stored cut short
+    EXPECT_EQ(setup.apps.count(7), 0u);
+    ASSERT_EQ(prompter.warnings.size(), 1u);
+    EXPECT_NE(prompter.warnings[0].find(tooLong), std::string::npos);
 
     setup.apps[5] = {"/usr/bin/other", ""};
     EXPECT_TRUE(tools.DeleteAppButton(6));

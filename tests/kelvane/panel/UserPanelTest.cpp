@@ -166,12 +166,24 @@ TEST_F(UserPanelTest, NotesGoToTheirUsersFileBeforeTheNextUserShows)
     EXPECT_EQ(view.notes, (std::vector<std::string>{"Bob pays by cheque"}));
     EXPECT_EQ(view.notesLabel, "Notes on Bob Baker");
 
-    // Unchanged notes are not written back.
+    // A notes file in another letter case is the user's file.
     std::filesystem::remove(notesFile(bob));
+    WriteTextLines(dir.path() + std::to_string(bob) + ".NTS", {"from an old copy"});
+    view.selected = 1;
+    panel.ListClick();
+    EXPECT_EQ(view.notes, std::vector<std::string>{"from an old copy"});
+    view.typeNotes({"updated"});
     view.selected = 0;
     panel.ListClick();
+    EXPECT_EQ(fileLines(dir.path() + std::to_string(bob) + ".NTS"), std::vector<std::string>{"updated"});
     EXPECT_FALSE(std::filesystem::exists(notesFile(bob)));
-    EXPECT_EQ(view.notes, (std::vector<std::string>{"Ann asked for", "more file time"}));
+
+    // Unchanged notes are not written back.
+    std::filesystem::remove(notesFile(ann));
+    view.selected = 1;
+    panel.ListClick();
+    EXPECT_FALSE(std::filesystem::exists(notesFile(ann)));
+    EXPECT_EQ(view.notes, std::vector<std::string>{"updated"});
 }
 
 TEST_F(UserPanelTest, NotesSaveToTheUserTheyWereLoadedFor)
