@@ -184,16 +184,27 @@ std::string SetupFile::DescrambleText(std::string_view text)
 
 bool SetupFile::IsStorablePassword(std::string_view password, std::string& reason)
 {
-    if (password.size() >= 2 && password.front() == ' ' && password.back() == ' ') {
-        reason = "A password may not begin and end with a blank.";
-        return false;
-    }
+    // What the profile reader hands back must be the stored text itself: no blanks at either
+    // end (they are trimmed), no pair of quotes around it (one pair is removed), no line
+    // break or NUL inside, and no longer than a value is read.
+    const std::string stored = ScrambleText(password);
     for (char c : password) {
         const auto u = static_cast<unsigned char>(c);
         if (u == 0xFE || u == 0xFF) {
             reason = "A password may not hold the characters \xFE or \xFF.";
             return false;
         }
+    }
+    if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front()) {
+        reason = password.front() == ' ' ? "A password may not begin and end with a blank."
+                                         : "A password may not begin and end with the character " +
+                                               std::string(1, password.front()) + ".";
+        return false;
+    }
+    if (stored.size() > MaxValueLength || TrimBlanks(stored).size() != stored.size() ||
+        stored.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        reason = "This password could not be read back from the setup file.";
+        return false;
     }
     reason.clear();
     return true;

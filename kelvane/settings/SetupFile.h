@@ -69,8 +69,9 @@ public:
     static std::string ScrambleText(std::string_view text);
     static std::string DescrambleText(std::string_view text);
     // False (with the reason) for a password that could not be read back once stored: one that
-    // begins and ends with a blank (stored between quotes, which the reader removes) or one
-    // holding þ or ÿ (stored as bytes 0 and 1).
+    // begins and ends with a blank or with "%" (stored between quotes, which the reader
+    // removes), one holding þ or ÿ (stored as bytes 0 and 1), one whose stored form the reader
+    // would trim or cut, or one too long for a value.
     static bool IsStorablePassword(std::string_view password, std::string& reason);
 
 private:

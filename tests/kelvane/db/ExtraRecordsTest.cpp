@@ -102,17 +102,24 @@ TEST_F(ExtraRecords, FindSeesTheFileAsItIsNowAfterOtherProgramsChangedIt)
 
 TEST_F(ExtraRecords, FindAgreesWithAScanFromTheStart)
 {
-    // Many records with repeated ids: every lookup must give the first record with its id.
-    std::vector<TExtraUserRec> records;
-    for (int i = 0; i < 500; ++i)
-        records.push_back(Extra(i + 1, (i * 7) % 131, "r" + std::to_string(i)));
-    writeRecords("pl_usr.dat", records);
-    for (int32_t id = -1; id < 135; ++id) {
-        const auto first = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
-        TExtraUserRec found;
-        ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
-        if (first != records.end()) {
-            EXPECT_EQ(found.bytes, first->bytes) << id;
+    // Many records with repeated ids: every lookup must give the first record with its id,
+    // for ids that lie close together and for ids spread over the whole range.
+    for (const int64_t spread : {int64_t{1}, int64_t{16777259}}) {
+        SCOPED_TRACE(spread);
+        auto idOf = [&](int64_t k) { return static_cast<int32_t>(k * spread - 65 * spread); };
+        std::vector<TExtraUserRec> records;
+        for (int i = 0; i < 500; ++i)
+            records.push_back(Extra(i + 1, idOf((i * 7) % 131), "r" + std::to_string(i)));
+        writeRecords("pl_usr.dat", records);
+        for (int64_t k = -2; k < 135; ++k) {
+            const int32_t id = idOf(k);
+            const auto first =
+                std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
+            TExtraUserRec found;
+            ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
+            if (first != records.end()) {
+                EXPECT_EQ(found.bytes, first->bytes) << id;
+            }
         }
     }
 }

@@ -142,7 +142,8 @@ TEST_F(SetupFileTest, PasswordsThatCannotBeReadBackAreRefused)
         const char* password;
         bool ok;
     } cases[] = {{"secret", true}, {" inner blank", true}, {"trailing ", true}, {" both ", false},
-                 {"caf\xE9", true}, {"\xFEx", false},     {"x\xFF", false},     {"", true}};
+                 {"caf\xE9", true}, {"\xFEx", false},     {"x\xFF", false},     {"", true},
+                 {"%both%", false},  {"%one", true},       {"\x1E" "edge", false},  {"\x0Bline", false}};
     for (const auto& c : cases) {
         std::string reason;
         EXPECT_EQ(SetupFile::IsStorablePassword(c.password, reason), c.ok) << c.password;
