@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -228,7 +229,7 @@ void TMainForm::addList(QuorraList list, const char* comboName, const char* labe
     m_counts[Index(list)] = count;
 
     connect(combo, &QComboBox::editTextChanged, this, &TMainForm::setModified);
-    connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this, list] { listReturnPressed(list); });
+    combo->lineEdit()->installEventFilter(this); // Enter adds the entry, see eventFilter
     connect(combo, &QComboBox::activated, this, [this, list](int index) { listSelect(list, index); });
 }
 
@@ -376,6 +377,22 @@ void TMainForm::updateCount(QuorraList list)
 void TMainForm::setModified()
 {
     bt_Save->setEnabled(true);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (std::size_t i = 0; i < QuorraListCount; ++i) {
+                if (watched == m_lists[i]->lineEdit()) {
+                    listReturnPressed(static_cast<QuorraList>(i));
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event)

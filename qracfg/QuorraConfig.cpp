@@ -181,6 +181,9 @@ bool QuorraConfig::readLines(std::string_view name, std::vector<std::string>& li
     const std::string path = filePath(name);
     errno = 0;
     if (!ReadTextLines(path, lines)) {
+        struct stat st{};
+        if (errno == 0 && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            errno = EISDIR;
         m_error = "Cannot open file \"" + path + "\". " + SystemError(errno);
         return false;
     }
