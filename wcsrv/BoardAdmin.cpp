@@ -267,6 +267,7 @@ bool BoardAdmin::Create(const std::string& dir, const BoardOptions& options, std
             for (int slot = 1; slot < 1 + static_cast<int>(std::size(AccessProfiles)); ++slot)
                 sysop.setSecurityProfile(slot, AccessProfiles[slot - 1]);
             sysop.setTitle("Sysop");
+            sysop.setBoolAt(TUserRec::oAllowMultipleLogins, true);
             admin.updateUser(sysop);
             if (populate && !populate(admin))
                 why = admin.error().empty() ? "the board could not be filled" : admin.error();
@@ -770,6 +771,17 @@ bool BoardAdmin::beginLogon(int node, const std::string& name, const std::string
         TUserRec user;
         if (!findUser(name, user))
             return false;
+        if (!user.AllowMultipleLogins()) {
+            SQLite::Statement others(db, "SELECT node, rec FROM nodes WHERE node <> ?");
+            others.bind(1, node);
+            while (others.executeStep()) {
+                TWildcatNodeInfo other;
+                if (ReadRecord(others.getColumn(1), other.bytes) && other.Status() >= nsSigningOn &&
+                    other.UserId() == user.Id())
+                    return fail(Status::NodeBusy, user.name() + " is on node " +
+                                                      std::to_string(others.getColumn(0).getInt()) + " already");
+            }
+        }
         const uint64_t stamp = now();
         const std::string activity = navigator ? "wcNAVIGATOR Signing on" : "Signing on";
         info.setStatus(nsSigningOn);

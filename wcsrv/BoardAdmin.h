@@ -62,7 +62,8 @@ public:
         NameTaken,
         NoSuchProfile,
         NoSuchConference,
-        NodeBusy,         // a caller is on the node already
+        NodeBusy,         // a caller is on the node already, or the user is on another node
+                          // (unless the account allows multiple logins)
         NoCaller,         // no caller on the node
         NodeClosed,       // the node refuses calls or is down
         BadValue,         // a text too long for its field, an empty name, a count out of range

@@ -8,6 +8,7 @@
 #include "wcsrv/WcctlSupport.h"
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -272,11 +273,19 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
         if (cl.has("--local") && cl.has("--speed"))
             throw Failure{WcctlRefused, "--local sets the speed \"local\": give either --local or --speed"};
         const double pause = cl.has("--sign-on") ? Seconds(cl.value("--sign-on"), 0, 60, "--sign-on") : 1.0;
+        // Ctrl+C during the sign-on pause takes effect once the caller is on: the node is never
+        // left signing on.
+        sigset_t stops, old;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        sigprocmask(SIG_BLOCK, &stops, &old);
         ok = admin.beginLogon(node, ToBoard(rest), ToBoard(speed), cl.has("--nav"));
         if (ok) {
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(pause * 1000)));
             ok = admin.completeLogon(node);
         }
+        sigprocmask(SIG_SETMASK, &old, nullptr);
         if (ok) {
             TWildcatNodeInfo info;
             admin.nodeInfo(node, info);

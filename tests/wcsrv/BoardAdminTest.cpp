@@ -137,6 +137,8 @@ TEST_F(NodeLife, NavigatorAndRefusedNodesAndWrongRequests)
         {"node 0", [&] { return admin().beginLogon(0, "Ann Archer", "2400", false); }, BoardAdmin::Status::BadNode},
         {"node 81", [&] { return admin().logoff(81); }, BoardAdmin::Status::BadNode},
         {"unknown user", [&] { return admin().beginLogon(2, "Nobody", "2400", false); }, BoardAdmin::Status::NoSuchUser},
+        {"user on another node", [&] { return admin().beginLogon(2, "cy cole", "2400", false); },
+         BoardAdmin::Status::NodeBusy},
         {"down node", [&] { return admin().beginLogon(11, "Ann Archer", "2400", false); }, BoardAdmin::Status::NodeClosed},
         {"speed too long", [&] { return admin().beginLogon(2, "Ann Archer", "12345678", false); },
          BoardAdmin::Status::BadValue},
@@ -153,6 +155,10 @@ TEST_F(NodeLife, NavigatorAndRefusedNodesAndWrongRequests)
         EXPECT_EQ(node(1).bytes, before1.bytes);
         EXPECT_EQ(node(2).bytes, before2.bytes);
     }
+
+    // The sysop's account allows multiple logins.
+    ASSERT_TRUE(admin().beginLogon(5, "Sysop", "local", false));
+    ASSERT_TRUE(admin().beginLogon(6, "Sysop", "local", false));
 
     // refuse: mode 1, status kept; down: status 0 once the caller leaves; up: waiting again.
     ASSERT_TRUE(admin().refuse(2));
