@@ -76,7 +76,7 @@ public:
     // file is missing; the record is then zeroed.
     bool FindExtraRecord(TExtraUserRec& record, int32_t userId) const;
     // Appends a new record (exID = count + 1) for a user the board knows. Shows "Did not add
-    // user." when the board does not know the id.
+    // user." when the board does not know the id or the file cannot be written.
     bool AddExtraRecord(int32_t userId);
     // Writes the record at position number (from 1); false when the file is missing.
     bool WriteExtraRecord(const TExtraUserRec& record, int32_t number);

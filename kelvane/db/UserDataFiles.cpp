@@ -127,6 +127,8 @@ bool TUserData::AddExtraRecord(int32_t userId)
     record.setUserId(userId);
     const bool ok = RecordFile(extraFilePath(), TExtraUserRec::Size).append(record.data());
     m_index.invalidate();
+    if (!ok)
+        m_view.setStatusText("Did not add user.");
     return ok;
 }
 

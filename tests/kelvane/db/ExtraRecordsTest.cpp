@@ -38,6 +38,13 @@ TEST_F(ExtraRecords, AddForAUserTheBoardDoesNotKnowFails)
     EXPECT_FALSE(fs::exists(path("pl_usr.dat")));
 }
 
+TEST_F(ExtraRecords, AddThatCannotWriteTheFileFails)
+{
+    fs::create_directory(path("pl_usr.dat"));
+    EXPECT_FALSE(data->AddExtraRecord(static_cast<int32_t>(userId("Ann Archer"))));
+    EXPECT_EQ(view.status, std::vector<std::string>{"Did not add user."});
+}
+
 TEST_F(ExtraRecords, AddAfterATornTailKeepsRecordsAligned)
 {
     writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, 2)});
