@@ -47,6 +47,17 @@ const std::vector<std::string>& ShippedDataFiles()
     return files;
 }
 
+std::string FindShippedDataDir(const std::string& executableDir)
+{
+    const std::string exe = WithTrailingBackslash(executableDir);
+    for (const std::string& dir : {exe + "data/", exe + "../share/kelvane/data/"}) {
+        struct stat st{};
+        if (::stat((dir + "defs.dat").c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return dir;
+    }
+    return {};
+}
+
 std::vector<std::string> CopyMissingShippedData(const std::string& shippedDir, const std::string& dataDir)
 {
     namespace fs = std::filesystem;

@@ -9,6 +9,11 @@
 // The data files Kelvane's own logic reads; each must ship.
 const std::vector<std::string>& ShippedDataFiles();
 
+// Where the shipped files lie for a program in executableDir: its data/ folder (the build
+// tree and a portable install), else ../share/kelvane/data/ (an install under a prefix).
+// Empty when neither holds defs.dat.
+std::string FindShippedDataDir(const std::string& executableDir);
+
 // Copies every regular file of shippedDir (top level) that dataDir lacks into dataDir.
 // Returns the names copied. A copy is written to a temporary file and linked into place,
 // so neither a crash nor a file that appears meanwhile is ever overwritten or left cut short.

@@ -159,3 +159,19 @@ TEST_F(ShippedCopy, MissingFilesAreCopiedAndExistingOnesNeverOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShippedCopy, ShippedFilesAreFoundBesideTheProgramOrUnderItsPrefix)
+{
+    EXPECT_EQ(FindShippedDataDir((dir / "bin").string()), "");
+    fs::create_directories(dir / "share" / "kelvane" / "data");
+    std::ofstream(dir / "share" / "kelvane" / "data" / "defs.dat") << "x";
+    fs::create_directories(dir / "bin");
+    EXPECT_EQ(FindShippedDataDir((dir / "bin").string()), (dir / "bin").string() + "/../share/kelvane/data/");
+    fs::create_directories(dir / "bin" / "data");
+    std::ofstream(dir / "bin" / "data" / "defs.dat") << "x";
+    EXPECT_EQ(FindShippedDataDir((dir / "bin").string() + "/"), (dir / "bin").string() + "/data/");
+}
+
+} // namespace
