@@ -1,0 +1,64 @@
+// The qracfg program as started from a shell.
+
+#include "QracfgTestFiles.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using qracfgtest::TempDir;
+
+namespace {
+
+struct ProgramRun
+{
+    bool finished;
+    int exitCode;
+    std::string output;
+};
+
+ProgramRun RunQracfg(const QStringList& args)
+{
+    const char* binDir = std::getenv("KV_BIN_DIR");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/qracfg"), args);
+    if (!process.waitForStarted(10000))
+        return {false, -1, "did not start"};
+    const bool finished = process.waitForFinished(20000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return {finished, process.exitCode(), process.readAll().toStdString()};
+}
+
+} // namespace
+
+TEST(QracfgProgramTest, ShortConfigurationEndsTheProgramOnItsOwn)
+{
+    TempDir tmp;
+    const std::string fourteen = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n";
+    tmp.write("dozera.cfg", fourteen);
+    const ProgramRun run = RunQracfg({QStringLiteral("--dir"), QString::fromStdString(tmp.dir())});
+    EXPECT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(tmp.read("dozera.cfg"), fourteen);
+}
+
+TEST(QracfgProgramTest, CommandLine)
+{
+    const ProgramRun help = RunQracfg({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("qracfg [--dir DIR]"), std::string::npos) << help.output;
+
+    const ProgramRun missing = RunQracfg({QStringLiteral("--dir"), QStringLiteral("/no/such/qracfg/dir")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("/no/such/qracfg/dir"), std::string::npos) << missing.output;
+}
