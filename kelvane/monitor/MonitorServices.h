@@ -39,7 +39,7 @@ public:
     virtual void setStatusText(const std::string& text) = 0;
     // Window caption.
     virtual void setCaption(const std::string& text) = 0;
-    virtual void repaint() {}
+    virtual void repaintWindow() {}
     // Lets pending window messages run (before each node of the online pass).
     virtual void letMessagesRun() {}
 };

@@ -124,7 +124,7 @@ bool NodeMonitor::writeRow(int node, const NodeRow& row, const std::vector<std::
         return true;
     } catch (...) {
         m_view.setStatusText(AccessViolation);
-        m_view.repaint();
+        m_view.repaintWindow();
         for (const std::string& line : logLines)
             m_store.WriteErrorLog(LogPrefix + line);
         return false;
@@ -262,7 +262,7 @@ void NodeMonitor::onlinePass()
                     row.timeOn = timeOnText;
                     row.image = 3;
                     if (writeRow(n, row, {info.UserName(), activity, info.Speed(), timeOnText}))
-                        m_view.repaint();
+                        m_view.repaintWindow();
                 }
             }
         }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The demo in one command: installs the Debian packages that are missing, builds into build/,
+# makes a demo board (a few hundred users, ten nodes, mail, activity logs) and a Kelvane home
+# for it under demo/, lets callers come and go on the ten nodes and opens Kelvane. Closing
+# Kelvane stops the callers. Without a display: xvfb-run -a ./run.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libzip-dev libsqlite3-dev
+          libsqlitecpp-dev fonts-dejavu-core xvfb xauth unzip zip)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=(kelvane wcctl kvsignal)
+if cmake --build build --target help | grep -q '^kv_data:'; then
+    targets+=(kv_data)
+fi
+cmake --build build --target "${targets[@]}"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh" >&2
+    exit 1
+fi
+
+demo=$root/demo
+board=$demo/board
+home=$demo/kelvane
+sysop="Dana Whitfield"
+bbs="Kelvane Demo BBS"
+if [ ! -f "$board/board.db" ]; then
+    echo "Making the demo board in $board"
+    build/bin/wcctl init "$board" --users 300 --nodes 10 --sysop "$sysop" --bbs "$bbs"
+fi
+mkdir -p "$home/data"
+if [ ! -f "$home/data/plsetup.cfg" ]; then
+    printf '[General]\r\nSysopName=%s\r\nBBSName=%s\r\nwcHomeDir=%s/\r\n[NewUser]\r\nHighlight=1\r\nHighlightChar=*\r\nProfile=New User\r\n' \
+        "$sysop" "$bbs" "$board" > "$home/data/plsetup.cfg"
+fi
+
+export WCSERVER=$board
+build/bin/wcctl --board "$board" simulate --nodes 10 --quiet &
+simulation=$!
+stop_simulation() {
+    kill "$simulation" 2>/dev/null || true
+    wait "$simulation" 2>/dev/null || true
+}
+trap stop_simulation EXIT
+
+echo "Kelvane is watching $board; callers come and go on nodes 1 to 10. Close Kelvane to stop."
+build/bin/kelvane --home "$home" --ini "$demo/kelvane.ini"
