@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using qracfgtest::TempDir;
 
@@ -20,15 +21,23 @@ struct ProgramRun
     std::string output;
 };
 
+// The programs' directory: KV_BIN_DIR, else bin/ beside the directory of this test program.
+QString BinDir()
+{
+    if (const char* dir = std::getenv("KV_BIN_DIR"))
+        return QString::fromLocal8Bit(dir);
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return QString::fromStdString((self.parent_path().parent_path() / "bin").string());
+}
+
 ProgramRun RunQracfg(const QStringList& args)
 {
-    const char* binDir = std::getenv("KV_BIN_DIR");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/qracfg"), args);
+    process.start(BinDir() + QStringLiteral("/qracfg"), args);
     if (!process.waitForStarted(10000))
         return {false, -1, "did not start"};
     const bool finished = process.waitForFinished(20000);
