@@ -20,8 +20,7 @@ using boarddb::BlobText;
 using boarddb::ReadRecord;
 using boarddb::WriteScope;
 
-namespace
-{
+namespace {
 
 const char* const SecurityProfiles[] = {"Sysop", "Co-Sysop", "Validated", "Regular", "New User", "Guest"};
 const char* const AccessProfiles[] = {"Message Access", "File Access", "Doors", "Internet", "Chat"};
@@ -38,7 +37,7 @@ bool Fits(const std::string& text, std::size_t width)
 // Appends bytes to a file; oldSize receives the size before (-1 when the file was new).
 bool AppendBytes(const std::string& path, const std::string& bytes, off_t& oldSize)
 {
-    struct stat st{};
+    struct stat st = {};
     oldSize = ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
@@ -91,25 +90,38 @@ struct BoardAdmin::Private
 const char* BoardAdminStatusText(BoardAdmin::Status status)
 {
     switch (status) {
-    case BoardAdmin::Status::Ok: return "ok";
-    case BoardAdmin::Status::NoBoard: return "no board";
-    case BoardAdmin::Status::BadNode: return "no such node";
-    case BoardAdmin::Status::NoSuchUser: return "no such user";
-    case BoardAdmin::Status::NameTaken: return "name taken";
-    case BoardAdmin::Status::NoSuchProfile: return "no such profile";
-    case BoardAdmin::Status::NoSuchConference: return "no such conference";
-    case BoardAdmin::Status::NodeBusy: return "node busy";
-    case BoardAdmin::Status::NoCaller: return "no caller on the node";
-    case BoardAdmin::Status::NodeClosed: return "node refuses calls";
-    case BoardAdmin::Status::BadValue: return "bad value";
-    case BoardAdmin::Status::Failed: return "the board could not be written";
+    case BoardAdmin::Status::Ok:
+        return "ok";
+    case BoardAdmin::Status::NoBoard:
+        return "no board";
+    case BoardAdmin::Status::BadNode:
+        return "no such node";
+    case BoardAdmin::Status::NoSuchUser:
+        return "no such user";
+    case BoardAdmin::Status::NameTaken:
+        return "name taken";
+    case BoardAdmin::Status::NoSuchProfile:
+        return "no such profile";
+    case BoardAdmin::Status::NoSuchConference:
+        return "no such conference";
+    case BoardAdmin::Status::NodeBusy:
+        return "node busy";
+    case BoardAdmin::Status::NoCaller:
+        return "no caller on the node";
+    case BoardAdmin::Status::NodeClosed:
+        return "node refuses calls";
+    case BoardAdmin::Status::BadValue:
+        return "bad value";
+    case BoardAdmin::Status::Failed:
+        return "the board could not be written";
     }
     return "?";
 }
 
 BoardAdmin::BoardAdmin() : d(std::make_unique<Private>()) {}
 
-BoardAdmin::BoardAdmin(const std::string& dir, const Clock* clock) : m_dir(dir), d(std::make_unique<Private>())
+BoardAdmin::BoardAdmin(const std::string& dir, const Clock* clock)
+    : m_dir(dir), d(std::make_unique<Private>())
 {
     if (clock)
         d->clock = clock;
@@ -490,9 +502,10 @@ bool BoardAdmin::setUserVariable(uint32_t userId, const std::string& section, co
         TUserRec user;
         if (!findUser(userId, user))
             return false;
-        SQLite::Statement st(db, "INSERT INTO uservars(user_id, section_key, key_key, section, key, value) "
-                                 "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(user_id, section_key, key_key) "
-                                 "DO UPDATE SET section = excluded.section, key = excluded.key, value = excluded.value");
+        SQLite::Statement st(
+            db, "INSERT INTO uservars(user_id, section_key, key_key, section, key, value) "
+                "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(user_id, section_key, key_key) "
+                "DO UPDATE SET section = excluded.section, key = excluded.key, value = excluded.value");
         st.bind(1, static_cast<int64_t>(userId));
         BindBlob(st, 2, UpperText(section));
         BindBlob(st, 3, UpperText(key));
@@ -593,7 +606,8 @@ int32_t BoardAdmin::addMessage(int32_t conference, const std::string& from, cons
 
         int32_t number = 1;
         {
-            SQLite::Statement st(db, "SELECT COALESCE(MAX(number), 0) + 1 FROM messages WHERE conference = ?");
+            SQLite::Statement st(db,
+                                 "SELECT COALESCE(MAX(number), 0) + 1 FROM messages WHERE conference = ?");
             st.bind(1, conference);
             if (st.executeStep())
                 number = st.getColumn(0).getInt();
@@ -618,7 +632,8 @@ int32_t BoardAdmin::addMessage(int32_t conference, const std::string& from, cons
                 const int32_t beforeNumber = prev.getColumn(0).getInt();
                 if (ReadRecord(prev.getColumn(1), before.bytes)) {
                     before.setNextMsg(number);
-                    SQLite::Statement upd(db, "UPDATE messages SET rec = ? WHERE conference = ? AND number = ?");
+                    SQLite::Statement upd(db,
+                                          "UPDATE messages SET rec = ? WHERE conference = ? AND number = ?");
                     BindRecord(upd, 1, before.bytes);
                     upd.bind(2, conference);
                     upd.bind(3, beforeNumber);
@@ -682,8 +697,9 @@ bool BoardAdmin::markRead(int32_t conference, int32_t number)
 bool BoardAdmin::setLastRead(uint32_t userId, int32_t conference, int32_t number)
 {
     try {
-        SQLite::Statement st(d->base(), "INSERT INTO lastread(user_id, conference, number) VALUES(?, ?, ?) "
-                                        "ON CONFLICT(user_id, conference) DO UPDATE SET number = excluded.number");
+        SQLite::Statement st(d->base(),
+                             "INSERT INTO lastread(user_id, conference, number) VALUES(?, ?, ?) "
+                             "ON CONFLICT(user_id, conference) DO UPDATE SET number = excluded.number");
         st.bind(1, static_cast<int64_t>(userId));
         st.bind(2, conference);
         st.bind(3, number);
@@ -743,8 +759,7 @@ int BoardAdmin::configuredNodes()
     }
 }
 
-namespace
-{
+namespace {
 std::string Stamped(uint64_t stamp, const std::string& text)
 {
     return FileTimeTimeText(stamp) + " " + text;
@@ -764,10 +779,12 @@ bool BoardAdmin::beginLogon(int node, const std::string& name, const std::string
         if (!nodeInfo(node, info))
             return false;
         if (info.Status() >= nsSigningOn)
-            return fail(Status::NodeBusy, "node " + std::to_string(node) + " is busy: " + info.UserName() + " is on");
+            return fail(Status::NodeBusy,
+                        "node " + std::to_string(node) + " is busy: " + info.UserName() + " is on");
         if (info.RefusalMode() != 0)
-            return fail(Status::NodeClosed, "node " + std::to_string(node) +
-                                                (info.RefusalMode() == RefuseMode ? " refuses calls" : " is down"));
+            return fail(Status::NodeClosed,
+                        "node " + std::to_string(node) +
+                            (info.RefusalMode() == RefuseMode ? " refuses calls" : " is down"));
         TUserRec user;
         if (!findUser(name, user))
             return false;
@@ -779,7 +796,8 @@ bool BoardAdmin::beginLogon(int node, const std::string& name, const std::string
                 if (ReadRecord(others.getColumn(1), other.bytes) && other.Status() >= nsSigningOn &&
                     other.UserId() == user.Id())
                     return fail(Status::NodeBusy, user.name() + " is on node " +
-                                                      std::to_string(others.getColumn(0).getInt()) + " already");
+                                                      std::to_string(others.getColumn(0).getInt()) +
+                                                      " already");
             }
         }
         const uint64_t stamp = now();
@@ -797,10 +815,9 @@ bool BoardAdmin::beginLogon(int node, const std::string& name, const std::string
         clear.bind(1, node);
         clear.exec();
         SQLite::Statement line(db, "INSERT INTO call_lines(node, line) VALUES(?, ?)");
-        for (const std::string& text :
-             {UpperText(user.name()) + " [" + FileTimeTimeText(stamp) + "] Node " + std::to_string(node) + " at " +
-                  speed,
-              Stamped(stamp, activity)}) {
+        for (const std::string& text : {UpperText(user.name()) + " [" + FileTimeTimeText(stamp) + "] Node " +
+                                            std::to_string(node) + " at " + speed,
+                                        Stamped(stamp, activity)}) {
             line.reset();
             line.bind(1, node);
             BindBlob(line, 2, text);
@@ -917,7 +934,9 @@ bool BoardAdmin::logoff(int node)
             return fail(Status::NoCaller, "no caller on node " + std::to_string(node));
         const uint64_t stamp = now();
         const int64_t minutes =
-            stamp > info.StartTime() ? static_cast<int64_t>((stamp - info.StartTime()) / (60 * FileTimeTicksPerSecond)) : 0;
+            stamp > info.StartTime()
+                ? static_cast<int64_t>((stamp - info.StartTime()) / (60 * FileTimeTicksPerSecond))
+                : 0;
         std::vector<std::string> lines;
         {
             SQLite::Statement st(db, "SELECT line FROM call_lines WHERE node = ? ORDER BY seq");
@@ -944,7 +963,7 @@ bool BoardAdmin::logoff(int node)
             return false;
 
         std::string block;
-        struct stat st{};
+        struct stat st = {};
         if (::stat(logPath.c_str(), &st) == 0 && st.st_size > 0)
             block += "---\r\n";
         for (const std::string& l : lines)
@@ -967,7 +986,7 @@ bool BoardAdmin::appendActivityLog(int node, const std::vector<std::string>& lin
         return false;
     const std::string logPath = ActivityLogPath(m_dir, node);
     std::string block;
-    struct stat st{};
+    struct stat st = {};
     const bool existed = ::stat(logPath.c_str(), &st) == 0;
     if (existed && st.st_size > 0)
         block += "---\r\n";
@@ -984,39 +1003,39 @@ bool BoardAdmin::appendActivityLog(int node, const std::vector<std::string>& lin
 bool BoardAdmin::refuse(int node)
 {
     return checkNode(node) && batch([&] {
-        TWildcatNodeInfo info;
-        if (!nodeInfo(node, info))
-            return false;
-        info.setRefusalMode(RefuseMode);
-        info.setLastStatusTime(now());
-        return setNodeInfo(node, info);
-    });
+               TWildcatNodeInfo info;
+               if (!nodeInfo(node, info))
+                   return false;
+               info.setRefusalMode(RefuseMode);
+               info.setLastStatusTime(now());
+               return setNodeInfo(node, info);
+           });
 }
 
 bool BoardAdmin::down(int node)
 {
     return checkNode(node) && batch([&] {
-        TWildcatNodeInfo info;
-        if (!nodeInfo(node, info))
-            return false;
-        info.setRefusalMode(DownMode);
-        if (info.Status() < nsSigningOn)
-            info.setStatus(nsIdle);
-        info.setLastStatusTime(now());
-        return setNodeInfo(node, info);
-    });
+               TWildcatNodeInfo info;
+               if (!nodeInfo(node, info))
+                   return false;
+               info.setRefusalMode(DownMode);
+               if (info.Status() < nsSigningOn)
+                   info.setStatus(nsIdle);
+               info.setLastStatusTime(now());
+               return setNodeInfo(node, info);
+           });
 }
 
 bool BoardAdmin::up(int node)
 {
     return checkNode(node) && batch([&] {
-        TWildcatNodeInfo info;
-        if (!nodeInfo(node, info))
-            return false;
-        info.setRefusalMode(0);
-        if (info.Status() < nsSigningOn)
-            info.setStatus(nsWaitingForCall);
-        info.setLastStatusTime(now());
-        return setNodeInfo(node, info);
-    });
+               TWildcatNodeInfo info;
+               if (!nodeInfo(node, info))
+                   return false;
+               info.setRefusalMode(0);
+               if (info.Status() < nsSigningOn)
+                   info.setStatus(nsWaitingForCall);
+               info.setLastStatusTime(now());
+               return setNodeInfo(node, info);
+           });
 }

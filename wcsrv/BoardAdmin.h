@@ -53,21 +53,20 @@ struct BoardOptions
 class BoardAdmin
 {
 public:
-    enum class Status
-    {
+    enum class Status {
         Ok,
-        NoBoard,          // no board in the directory, or it cannot be opened
-        BadNode,          // a node outside 1 to 80
+        NoBoard, // no board in the directory, or it cannot be opened
+        BadNode, // a node outside 1 to 80
         NoSuchUser,
         NameTaken,
         NoSuchProfile,
         NoSuchConference,
-        NodeBusy,         // a caller is on the node already, or the user is on another node
-                          // (unless the account allows multiple logins)
-        NoCaller,         // no caller on the node
-        NodeClosed,       // the node refuses calls or is down
-        BadValue,         // a text too long for its field, an empty name, a count out of range
-        Failed,           // the database or a file could not be written
+        NodeBusy,   // a caller is on the node already, or the user is on another node
+                    // (unless the account allows multiple logins)
+        NoCaller,   // no caller on the node
+        NodeClosed, // the node refuses calls or is down
+        BadValue,   // a text too long for its field, an empty name, a count out of range
+        Failed,     // the database or a file could not be written
     };
 
     // Creates a board in dir (the directory is made when missing): the sysop's account (id 1,

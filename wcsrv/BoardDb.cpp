@@ -4,8 +4,7 @@
 
 #include <sqlite3.h>
 
-namespace boarddb
-{
+namespace boarddb {
 
 const char* const SchemaSql = R"SQL(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value);

@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace boarddb
-{
+namespace boarddb {
 
 // Every table of a board. Texts are Windows-1252 bytes kept as blobs; name_key is the
 // upper-cased name, so that the unique index and the name order ignore letter case.
@@ -42,8 +41,7 @@ inline std::string BlobText(const SQLite::Column& col)
 }
 
 // Copies a record blob; false (record untouched) when the blob has the wrong size.
-template <std::size_t N>
-bool ReadRecord(const SQLite::Column& col, std::array<uint8_t, N>& bytes)
+template <std::size_t N> bool ReadRecord(const SQLite::Column& col, std::array<uint8_t, N>& bytes)
 {
     if (col.getBytes() != static_cast<int>(N))
         return false;

@@ -23,7 +23,7 @@ std::string BoardDatabasePath(const std::string& dir)
 
 bool BoardExists(const std::string& dir)
 {
-    struct stat st{};
+    struct stat st = {};
     return ::stat(BoardDatabasePath(dir).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -11,31 +11,33 @@
 #include <set>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const char* const FirstNames[] = {
-    "James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael", "Linda", "David", "Elizabeth",
-    "William", "Barbara", "Richard", "Susan", "Joseph", "Jessica", "Thomas", "Sarah", "Charles", "Karen",
-    "Daniel", "Nancy", "Matthew", "Lisa", "Anthony", "Betty", "Mark", "Margaret", "Donald", "Sandra",
-    "Steven", "Ashley", "Paul", "Kimberly", "Andrew", "Emily", "Joshua", "Donna", "Kenneth", "Michelle",
-    "Kevin", "Carol", "Brian", "Amanda", "George", "Melissa", "Edward", "Deborah", "Ronald", "Stephanie",
-    "Timothy", "Rebecca", "Jason", "Laura", "Jeffrey", "Sharon", "Ryan", "Cynthia", "Gary", "Kathleen",
-    "Nicholas", "Amy", "Eric", "Shirley", "Jacob", "Angela", "Larry", "Helen", "Frank", "Anna", "Scott",
-    "Brenda", "Raymond", "Pamela", "Gregory", "Nicole", "Samuel", "Ruth", "Patrick", "Katherine", "René",
-    "Zoë", "André", "Chloé"};
+    "James",     "Mary",    "Robert",  "Patricia", "John",      "Jennifer", "Michael",  "Linda",     "David",
+    "Elizabeth", "William", "Barbara", "Richard",  "Susan",     "Joseph",   "Jessica",  "Thomas",    "Sarah",
+    "Charles",   "Karen",   "Daniel",  "Nancy",    "Matthew",   "Lisa",     "Anthony",  "Betty",     "Mark",
+    "Margaret",  "Donald",  "Sandra",  "Steven",   "Ashley",    "Paul",     "Kimberly", "Andrew",    "Emily",
+    "Joshua",    "Donna",   "Kenneth", "Michelle", "Kevin",     "Carol",    "Brian",    "Amanda",    "George",
+    "Melissa",   "Edward",  "Deborah", "Ronald",   "Stephanie", "Timothy",  "Rebecca",  "Jason",     "Laura",
+    "Jeffrey",   "Sharon",  "Ryan",    "Cynthia",  "Gary",      "Kathleen", "Nicholas", "Amy",       "Eric",
+    "Shirley",   "Jacob",   "Angela",  "Larry",    "Helen",     "Frank",    "Anna",     "Scott",     "Brenda",
+    "Raymond",   "Pamela",  "Gregory", "Nicole",   "Samuel",    "Ruth",     "Patrick",  "Katherine", "René",
+    "Zoë",       "André",   "Chloé"};
 
 const char* const LastNames[] = {
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis", "Rodriguez", "Martinez",
-    "Hernandez", "Lopez", "Gonzalez", "Wilson", "Anderson", "Thomas", "Taylor", "Moore", "Jackson", "Martin",
-    "Lee", "Perez", "Thompson", "White", "Harris", "Sanchez", "Clark", "Ramirez", "Lewis", "Robinson",
-    "Walker", "Young", "Allen", "King", "Wright", "Scott", "Torres", "Nguyen", "Hill", "Flores", "Green",
-    "Adams", "Nelson", "Baker", "Hall", "Rivera", "Campbell", "Mitchell", "Carter", "Roberts", "Gomez",
-    "Phillips", "Evans", "Turner", "Diaz", "Parker", "Cruz", "Edwards", "Collins", "Reyes", "Stewart",
-    "Morris", "Morales", "Murphy", "Cook", "Rogers", "Gutierrez", "Ortiz", "Morgan", "Cooper", "Peterson",
-    "Bailey", "Reed", "Kelly", "Howard", "Ramos", "Kim", "Cox", "Ward", "Richardson", "Watson", "Brooks",
-    "Chavez", "Wood", "Bennett", "Gray", "Mendoza", "Ruiz", "Hughes", "Price", "Sanders", "Müller",
-    "Côté", "Ångström"};
+    "Smith",     "Johnson",  "Williams",  "Brown",    "Jones",    "Garcia",   "Miller",   "Davis",
+    "Rodriguez", "Martinez", "Hernandez", "Lopez",    "Gonzalez", "Wilson",   "Anderson", "Thomas",
+    "Taylor",    "Moore",    "Jackson",   "Martin",   "Lee",      "Perez",    "Thompson", "White",
+    "Harris",    "Sanchez",  "Clark",     "Ramirez",  "Lewis",    "Robinson", "Walker",   "Young",
+    "Allen",     "King",     "Wright",    "Scott",    "Torres",   "Nguyen",   "Hill",     "Flores",
+    "Green",     "Adams",    "Nelson",    "Baker",    "Hall",     "Rivera",   "Campbell", "Mitchell",
+    "Carter",    "Roberts",  "Gomez",     "Phillips", "Evans",    "Turner",   "Diaz",     "Parker",
+    "Cruz",      "Edwards",  "Collins",   "Reyes",    "Stewart",  "Morris",   "Morales",  "Murphy",
+    "Cook",      "Rogers",   "Gutierrez", "Ortiz",    "Morgan",   "Cooper",   "Peterson", "Bailey",
+    "Reed",      "Kelly",    "Howard",    "Ramos",    "Kim",      "Cox",      "Ward",     "Richardson",
+    "Watson",    "Brooks",   "Chavez",    "Wood",     "Bennett",  "Gray",     "Mendoza",  "Ruiz",
+    "Hughes",    "Price",    "Sanders",   "Müller",   "Côté",     "Ångström"};
 
 struct Place
 {
@@ -46,33 +48,51 @@ struct Place
 };
 
 const Place Places[] = {
-    {"Portland", "OR", "97201", "503"},   {"Seattle", "WA", "98101", "206"},   {"Boise", "ID", "83702", "208"},
-    {"Sacramento", "CA", "95814", "916"}, {"Fresno", "CA", "93721", "559"},    {"Reno", "NV", "89501", "775"},
-    {"Tucson", "AZ", "85701", "520"},     {"Denver", "CO", "80202", "303"},    {"Omaha", "NE", "68102", "402"},
-    {"Tulsa", "OK", "74103", "918"},      {"Austin", "TX", "78701", "512"},    {"El Paso", "TX", "79901", "915"},
-    {"Des Moines", "IA", "50309", "515"}, {"Madison", "WI", "53703", "608"},   {"Duluth", "MN", "55802", "218"},
-    {"Peoria", "IL", "61602", "309"},     {"Dayton", "OH", "45402", "937"},    {"Lansing", "MI", "48933", "517"},
-    {"Louisville", "KY", "40202", "502"}, {"Knoxville", "TN", "37902", "865"}, {"Raleigh", "NC", "27601", "919"},
-    {"Richmond", "VA", "23219", "804"},   {"Albany", "NY", "12207", "518"},    {"Hartford", "CT", "06103", "860"},
-    {"Portland", "ME", "04101", "207"},   {"Burlington", "VT", "05401", "802"}, {"Savannah", "GA", "31401", "912"},
-    {"Tampa", "FL", "33602", "813"},      {"Mobile", "AL", "36602", "251"},    {"Baton Rouge", "LA", "70802", "225"},
+    {"Portland", "OR", "97201", "503"},   {"Seattle", "WA", "98101", "206"},
+    {"Boise", "ID", "83702", "208"},      {"Sacramento", "CA", "95814", "916"},
+    {"Fresno", "CA", "93721", "559"},     {"Reno", "NV", "89501", "775"},
+    {"Tucson", "AZ", "85701", "520"},     {"Denver", "CO", "80202", "303"},
+    {"Omaha", "NE", "68102", "402"},      {"Tulsa", "OK", "74103", "918"},
+    {"Austin", "TX", "78701", "512"},     {"El Paso", "TX", "79901", "915"},
+    {"Des Moines", "IA", "50309", "515"}, {"Madison", "WI", "53703", "608"},
+    {"Duluth", "MN", "55802", "218"},     {"Peoria", "IL", "61602", "309"},
+    {"Dayton", "OH", "45402", "937"},     {"Lansing", "MI", "48933", "517"},
+    {"Louisville", "KY", "40202", "502"}, {"Knoxville", "TN", "37902", "865"},
+    {"Raleigh", "NC", "27601", "919"},    {"Richmond", "VA", "23219", "804"},
+    {"Albany", "NY", "12207", "518"},     {"Hartford", "CT", "06103", "860"},
+    {"Portland", "ME", "04101", "207"},   {"Burlington", "VT", "05401", "802"},
+    {"Savannah", "GA", "31401", "912"},   {"Tampa", "FL", "33602", "813"},
+    {"Mobile", "AL", "36602", "251"},     {"Baton Rouge", "LA", "70802", "225"},
 };
 
-const char* const Subjects[] = {
-    "Welcome aboard!", "Door game high scores", "Modem settings for 33.6k", "New files this week",
-    "Anyone tried the new QWK reader?", "FidoNet echo question", "Trade: 2400 baud modem", "Chat tonight?",
-    "Sysop, a quick question", "Upload ratio", "Thanks for the validation", "Bug in the file list",
-    "Looking for a Pascal compiler", "ANSI art contest", "Weekend maintenance", "Re: Door game high scores",
-    "Lost my password", "Greetings from the west coast", "Selling my old 486", "Message base cleanup"};
+const char* const Subjects[] = {"Welcome aboard!",
+                                "Door game high scores",
+                                "Modem settings for 33.6k",
+                                "New files this week",
+                                "Anyone tried the new QWK reader?",
+                                "FidoNet echo question",
+                                "Trade: 2400 baud modem",
+                                "Chat tonight?",
+                                "Sysop, a quick question",
+                                "Upload ratio",
+                                "Thanks for the validation",
+                                "Bug in the file list",
+                                "Looking for a Pascal compiler",
+                                "ANSI art contest",
+                                "Weekend maintenance",
+                                "Re: Door game high scores",
+                                "Lost my password",
+                                "Greetings from the west coast",
+                                "Selling my old 486",
+                                "Message base cleanup"};
 
-const char* const Words[] = {"falcon", "harbor", "maple", "orbit", "tundra", "copper", "willow", "quartz",
-                             "ember", "lantern", "meadow", "cobalt"};
+const char* const Words[] = {"falcon", "harbor", "maple", "orbit",   "tundra", "copper",
+                             "willow", "quartz", "ember", "lantern", "meadow", "cobalt"};
 
 constexpr uint64_t Day = 24ULL * 3600ULL * FileTimeTicksPerSecond;
 constexpr uint64_t Minute = 60ULL * FileTimeTicksPerSecond;
 
-template <typename T, std::size_t N>
-const T& Pick(std::mt19937& rng, const T (&items)[N])
+template <typename T, std::size_t N> const T& Pick(std::mt19937& rng, const T (&items)[N])
 {
     return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
 }
@@ -151,12 +171,14 @@ void FillCaller(TUserRec& user, std::mt19937& rng, uint64_t now, const std::stri
         return;
     }
     const uint64_t first = DateYearsAgo(rng, now, 30, 6 * 365);
-    const uint64_t last = first + static_cast<uint64_t>(Between(rng, 0, static_cast<int>((now - first) / Day))) * Day;
+    const uint64_t last =
+        first + static_cast<uint64_t>(Between(rng, 0, static_cast<int>((now - first) / Day))) * Day;
     user.setFirstCall(first);
     user.setLastCall(std::min(last, now));
     user.setFileTimeAt(TUserRec::oLastNewFiles, std::min(last, now));
     if (Between(rng, 0, 4) == 0)
-        user.setFileTimeAt(TUserRec::oExpirationDate, now + static_cast<uint64_t>(Between(rng, 30, 365)) * Day);
+        user.setFileTimeAt(TUserRec::oExpirationDate,
+                           now + static_cast<uint64_t>(Between(rng, 30, 365)) * Day);
     const int calls = Between(rng, 1, 900);
     user.setTimesOn(calls);
     user.setInt32At(TUserRec::oMsgsWritten, Between(rng, 0, calls / 2));
@@ -172,8 +194,9 @@ void FillCaller(TUserRec& user, std::mt19937& rng, uint64_t now, const std::stri
     user.setInt32At(TUserRec::oConference, Between(rng, 0, 4));
 }
 
-const char* const CallActivities[] = {"Reading messages", "File area", "Playing doors", "Bulletins",
-                                      "Writing a message", "Chat with sysop", "Who's online", "QWK download"};
+const char* const CallActivities[] = {"Reading messages", "File area",         "Playing doors",
+                                      "Bulletins",        "Writing a message", "Chat with sysop",
+                                      "Who's online",     "QWK download"};
 
 } // namespace
 
@@ -182,8 +205,7 @@ std::string SampleName(std::mt19937& rng)
     return Ansi(Pick(rng, FirstNames)) + " " + Ansi(Pick(rng, LastNames));
 }
 
-namespace
-{
+namespace {
 // A free plausible name: first and last; then with a middle initial; then numbered.
 std::string FreeName(BoardAdmin& admin, std::mt19937& rng, std::set<std::string>* taken)
 {
@@ -233,13 +255,18 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
         std::vector<std::string> names;
         for (int i = 0; i < users; ++i) {
             const int roll = Between(rng, 0, 99);
-            const char* profile = roll < 1 ? "Co-Sysop" : roll < 45 ? "Regular" : roll < 80 ? "Validated"
-                                           : roll < 95 ? "New User" : "Guest";
+            const char* profile = roll < 1    ? "Co-Sysop"
+                                  : roll < 45 ? "Regular"
+                                  : roll < 80 ? "Validated"
+                                  : roll < 95 ? "New User"
+                                              : "Guest";
             TUserRec user;
             user.setName(FreeName(admin, rng, &taken));
             FillCaller(user, rng, now, profile, false);
             if (!access.empty() && Between(rng, 0, 1) == 0)
-                user.setSecurityProfile(1, access[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(access.size()) - 1))]);
+                user.setSecurityProfile(
+                    1,
+                    access[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(access.size()) - 1))]);
             const uint32_t id = admin.addUser(user);
             if (id == 0)
                 return false;
@@ -258,7 +285,9 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
         const std::string sysop = sys.SysopName();
         if (names.empty())
             return true;
-        auto anyone = [&] { return names[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(names.size()) - 1))]; };
+        auto anyone = [&] {
+            return names[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(names.size()) - 1))];
+        };
 
         // Public conferences: older messages, most to All.
         const int conferences = static_cast<int>(admin.conferences().size());
@@ -277,15 +306,17 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
             return false;
         int32_t last = 0;
         for (int i = 0; i < 6; ++i) {
-            last = admin.addMessage(0, anyone(), sysop, Pick(rng, Subjects), now - static_cast<uint64_t>(6 - i) * Day);
+            last = admin.addMessage(0, anyone(), sysop, Pick(rng, Subjects),
+                                    now - static_cast<uint64_t>(6 - i) * Day);
             if (last == 0 || !admin.markRead(0, last))
                 return false;
         }
         if (!admin.setLastRead(sysopRec.Id(), 0, last))
             return false;
         for (int i = 0; i < std::min(40, users); ++i) {
-            const int32_t n = admin.addMessage(0, Between(rng, 0, 2) == 0 ? sysop : anyone(), anyone(),
-                                               Pick(rng, Subjects), now - static_cast<uint64_t>(Between(rng, 1, 30)) * Day);
+            const int32_t n =
+                admin.addMessage(0, Between(rng, 0, 2) == 0 ? sysop : anyone(), anyone(), Pick(rng, Subjects),
+                                 now - static_cast<uint64_t>(Between(rng, 1, 30)) * Day);
             if (n == 0 || (Between(rng, 0, 1) == 0 && !admin.markRead(0, n)))
                 return false;
         }
@@ -299,8 +330,8 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
                 const std::string speed = Pick(rng, SampleSpeeds);
                 std::vector<std::string> lines;
                 uint64_t t = start;
-                lines.push_back(UpperText(name) + " [" + FileTimeTimeText(t) + "] Node " + std::to_string(node) +
-                                " at " + speed);
+                lines.push_back(UpperText(name) + " [" + FileTimeTimeText(t) + "] Node " +
+                                std::to_string(node) + " at " + speed);
                 lines.push_back(FileTimeTimeText(t) + " Signing on");
                 lines.push_back(FileTimeTimeText(t) + " Main Menu");
                 const int steps = Between(rng, 1, 4);
@@ -309,7 +340,8 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
                     lines.push_back(FileTimeTimeText(t) + " " + Pick(rng, CallActivities));
                 }
                 t += static_cast<uint64_t>(Between(rng, 1, 5)) * Minute;
-                lines.push_back(FileTimeTimeText(t) + " Logged off after " + std::to_string((t - start) / Minute) + " min");
+                lines.push_back(FileTimeTimeText(t) + " Logged off after " +
+                                std::to_string((t - start) / Minute) + " min");
                 if (!admin.appendActivityLog(node, lines))
                     return false;
                 start = t + static_cast<uint64_t>(Between(rng, 10, 90)) * Minute;

@@ -16,15 +16,34 @@ using boarddb::ReadRecord;
 using boarddb::StatementReset;
 using boarddb::WriteScope;
 
-namespace
-{
+namespace {
 
-enum Sql
-{
-    sqlNode, sqlUserById, sqlUserByKey, sqlKeyOfId, sqlWalkIdFirst, sqlWalkIdNext, sqlWalkNameFirst,
-    sqlWalkNameNext, sqlUserCount, sqlInsertUser, sqlUpdateUser, sqlDeleteUser, sqlDeleteUserVars,
-    sqlDeleteUserLastRead, sqlProfileCount, sqlProfile, sqlConferenceCount, sqlFirstUnread, sqlUserExists,
-    sqlMessage, sqlSystem, sqlGetVar, sqlSetVar, sqlDataVersion, sqlCount
+enum Sql {
+    sqlNode,
+    sqlUserById,
+    sqlUserByKey,
+    sqlKeyOfId,
+    sqlWalkIdFirst,
+    sqlWalkIdNext,
+    sqlWalkNameFirst,
+    sqlWalkNameNext,
+    sqlUserCount,
+    sqlInsertUser,
+    sqlUpdateUser,
+    sqlDeleteUser,
+    sqlDeleteUserVars,
+    sqlDeleteUserLastRead,
+    sqlProfileCount,
+    sqlProfile,
+    sqlConferenceCount,
+    sqlFirstUnread,
+    sqlUserExists,
+    sqlMessage,
+    sqlSystem,
+    sqlGetVar,
+    sqlSetVar,
+    sqlDataVersion,
+    sqlCount
 };
 
 const char* const SqlText[sqlCount] = {
@@ -52,7 +71,8 @@ const char* const SqlText[sqlCount] = {
     "SELECT rec FROM system WHERE id = 1",
     "SELECT value FROM uservars WHERE user_id = ? AND section_key = ? AND key_key = ?",
     "INSERT INTO uservars(user_id, section_key, key_key, section, key, value) VALUES(?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT(user_id, section_key, key_key) DO UPDATE SET section = excluded.section, key = excluded.key, "
+    "ON CONFLICT(user_id, section_key, key_key) DO UPDATE SET section = excluded.section, key = "
+    "excluded.key, "
     "value = excluded.value",
     "PRAGMA data_version",
 };
@@ -166,7 +186,8 @@ struct SqliteBoard::Impl
     }
 
     // Loads the rows of the walk after the key (or from the start) and hands out the first.
-    bool loadBatch(int32_t index, const std::string* afterKey, int64_t afterId, TUserRec& user, int32_t& cursor)
+    bool loadBatch(int32_t index, const std::string* afterKey, int64_t afterId, TUserRec& user,
+                   int32_t& cursor)
     {
         const int64_t version = dataVersion();
         Sql which = index == 0 ? (afterId < 0 ? sqlWalkIdFirst : sqlWalkIdNext)
@@ -422,7 +443,8 @@ bool SqliteBoard::GetNextUser(int32_t index, TUserRec& user, int32_t& cursor)
                 ++d->batchPos;
                 return d->handOut(user, cursor);
             }
-            if (static_cast<int>(d->batch.size()) < d->batchAsked) // a short batch on an unchanged board: the end
+            if (static_cast<int>(d->batch.size()) <
+                d->batchAsked) // a short batch on an unchanged board: the end
                 return d->notFound("no more users");
         }
         if (index == 0)
@@ -454,8 +476,7 @@ int32_t SqliteBoard::GetTotalUsers()
     }
 }
 
-namespace
-{
+namespace {
 bool UsableName(const std::string& name)
 {
     return !TrimBlanks(name).empty() && name.size() < TUserRec::wName;

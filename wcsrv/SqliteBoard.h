@@ -8,7 +8,9 @@
 //   board.WildcatServerCreateContext();    // opens the database
 //   board.LoginSystem();
 //
-// Every call before a context exists fails with ServerError::Unavailable. A failed lookup
+// To make a board (for a test, say), see BoardAdmin.h: BoardAdmin::CreateTestBoard(dir, names).
+//
+// Every call before a context exists fails with ServerError::Unavailable; counts are then 0. A failed lookup
 // leaves the caller's record and cursor as they were; LastError() then says NotFound (the board
 // answered: no such user, node, message or profile; also a refused add or rename) or
 // Unavailable (no context, or the database is missing, locked or unreadable).

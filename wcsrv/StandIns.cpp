@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 std::string Script(const std::string& name)
 {
     return "#!/bin/sh\n"
-           "# Stand-in for " + name + " on a board made by wcctl: records each call in launches.log\n"
+           "# Stand-in for " +
+           name +
+           " on a board made by wcctl: records each call in launches.log\n"
            "# beside it (local time, program name, then each argument, separated by tabs) and exits 0.\n"
            "dir=$(dirname \"$0\")\n"
            "tab=$(printf '\\t')\n"

@@ -8,24 +8,23 @@
 #include "wcsrv/WcctlSupport.h"
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
-namespace wcctl
-{
+namespace wcctl {
 
 int ExitCodeOf(BoardAdmin::Status status)
 {
     return status == BoardAdmin::Status::Failed ? WcctlBoardFailed : WcctlRefused;
 }
 
-CommandLine Parse(const std::vector<std::string>& args, std::size_t from, const std::set<std::string>& valueOptions,
-                  const std::set<std::string>& flagOptions)
+CommandLine Parse(const std::vector<std::string>& args, std::size_t from,
+                  const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions)
 {
     CommandLine cl;
     for (std::size_t i = from; i < args.size(); ++i) {
@@ -75,7 +74,8 @@ double Seconds(const std::string& text, double low, double high, const std::stri
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || !end || *end != '\0' || !std::isfinite(value) || value < low || value > high) {
         std::ostringstream range;
-        range << what << " must be a number of seconds from " << low << " to " << high << ", not \"" << text << "\"";
+        range << what << " must be a number of seconds from " << low << " to " << high << ", not \"" << text
+              << "\"";
         throw Failure{WcctlRefused, range.str()};
     }
     return value;
@@ -95,8 +95,7 @@ std::string FromBoard(const std::string& ansi)
 
 using namespace wcctl;
 
-namespace
-{
+namespace {
 
 const char* const MainHelp =
     "wcctl - makes and drives a board for Kelvane\n"
@@ -177,9 +176,11 @@ std::string Joined(const std::vector<std::string>& words, std::size_t from)
 void Require(BoardAdmin& admin)
 {
     if (!admin.ok())
-        throw Failure{admin.status() == BoardAdmin::Status::NoBoard ? WcctlRefused : ExitCodeOf(admin.status()),
+        throw Failure{admin.status() == BoardAdmin::Status::NoBoard ? WcctlRefused
+                                                                    : ExitCodeOf(admin.status()),
                       admin.status() == BoardAdmin::Status::NoBoard && !BoardExists(admin.directory())
-                          ? "no board in " + admin.directory() + " (make one with: wcctl init " + admin.directory() + ")"
+                          ? "no board in " + admin.directory() + " (make one with: wcctl init " +
+                                admin.directory() + ")"
                           : FromBoard(admin.error())};
 }
 
@@ -205,8 +206,8 @@ std::string DateText(uint64_t ft)
 
 // ---------------------------------------------------------------------------------------------
 
-int Init(const std::vector<std::string>& args, std::size_t from, const std::string& boardDir, std::ostream& out,
-         std::ostream& err)
+int Init(const std::vector<std::string>& args, std::size_t from, const std::string& boardDir,
+         std::ostream& out, std::ostream& err)
 {
     const CommandLine cl = Parse(args, from, {"--users", "--nodes", "--sysop", "--bbs", "--seed"}, {});
     if (cl.help) {
@@ -219,7 +220,8 @@ int Init(const std::vector<std::string>& args, std::size_t from, const std::stri
     BoardOptions options;
     const int users = cl.has("--users") ? Number(cl.value("--users"), 0, 1000000, "--users") : 100;
     options.nodes = cl.has("--nodes") ? Number(cl.value("--nodes"), 1, BoardMaxNodes, "--nodes") : 10;
-    const auto seed = static_cast<uint32_t>(cl.has("--seed") ? Number(cl.value("--seed"), 0, 2147483647, "--seed") : 1);
+    const auto seed =
+        static_cast<uint32_t>(cl.has("--seed") ? Number(cl.value("--seed"), 0, 2147483647, "--seed") : 1);
     if (cl.has("--sysop"))
         options.sysopName = ToBoard(cl.value("--sysop"));
     if (cl.has("--bbs"))
@@ -253,7 +255,9 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
     }
     const int node = NodeNumber(cl.words[0]);
     if (cl.words.size() < 2)
-        throw Failure{WcctlRefused, "node " + cl.words[0] + " needs an action: logon, activity, logoff, refuse, down, up or show"};
+        throw Failure{WcctlRefused,
+                      "node " + cl.words[0] +
+                          " needs an action: logon, activity, logoff, refuse, down, up or show"};
     const std::string action = cl.words[1];
     const std::string rest = Joined(cl.words, 2);
     const bool takesText = action == "logon" || action == "activity";
@@ -262,7 +266,8 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
                                         (action == "logon" ? " needs a user's name" : " needs a text")};
     if (!takesText && !rest.empty())
         throw Failure{WcctlRefused, "node " + std::to_string(node) + " " + action + " takes no text"};
-    if (action != "logon" && (cl.has("--speed") || cl.has("--nav") || cl.has("--local") || cl.has("--sign-on")))
+    if (action != "logon" &&
+        (cl.has("--speed") || cl.has("--nav") || cl.has("--local") || cl.has("--sign-on")))
         throw Failure{WcctlRefused, "--speed, --nav, --local and --sign-on go with logon only"};
 
     BoardAdmin admin(boardDir);
@@ -289,7 +294,8 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
         if (ok) {
             TWildcatNodeInfo info;
             admin.nodeInfo(node, info);
-            out << FromBoard(info.UserName()) << " is on node " << node << " at " << FromBoard(info.Speed()) << "\n";
+            out << FromBoard(info.UserName()) << " is on node " << node << " at " << FromBoard(info.Speed())
+                << "\n";
         }
     } else if (action == "activity") {
         ok = admin.setActivity(node, ToBoard(rest));
@@ -315,7 +321,8 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
                 << DateText(info.LastStatusTime()) << " " << FileTimeTimeText(info.LastStatusTime()) << "\n";
         }
     } else {
-        throw Failure{WcctlRefused, "unknown node action \"" + action + "\" (logon, activity, logoff, refuse, down, up, show)"};
+        throw Failure{WcctlRefused, "unknown node action \"" + action +
+                                        "\" (logon, activity, logoff, refuse, down, up, show)"};
     }
     if (!ok)
         Fail(admin);
@@ -335,11 +342,12 @@ int MailCommand(const std::vector<std::string>& args, std::size_t from, const st
         throw Failure{WcctlRefused, "mail needs the addressee's name (see wcctl mail --help)"};
     if (!cl.has("--from") || !cl.has("--subject"))
         throw Failure{WcctlRefused, "mail needs --from NAME and --subject TEXT"};
-    const int conference = cl.has("--conference") ? Number(cl.value("--conference"), 0, 1000000, "--conference") : 0;
+    const int conference =
+        cl.has("--conference") ? Number(cl.value("--conference"), 0, 1000000, "--conference") : 0;
     BoardAdmin admin(boardDir);
     Require(admin);
-    const int32_t number =
-        admin.addMessage(conference, ToBoard(cl.value("--from")), ToBoard(to), ToBoard(cl.value("--subject")));
+    const int32_t number = admin.addMessage(conference, ToBoard(cl.value("--from")), ToBoard(to),
+                                            ToBoard(cl.value("--subject")));
     if (number == 0)
         Fail(admin);
     out << "message " << number << " in conference " << conference << " waits for " << to << "\n";
@@ -356,9 +364,11 @@ void ListUsers(BoardAdmin& admin, bool byName, std::ostream& out)
                      "Last call   Calls")
         << "\n";
     for (const TUserRec& u : users) {
-        out << FromBoard(PadText(std::to_string(u.Id()), ' ', 6, "L") + "  " + PadText(u.name(), ' ', 28, "R") +
-                         "  " + PadText(u.SecurityProfile(0), ' ', 12, "R") + "  " + PadText(u.From(), ' ', 24, "R") +
-                         "  " + DateText(u.LastCall()) + "  " + PadText(std::to_string(u.TimesOn()), ' ', 6, "L"))
+        out << FromBoard(PadText(std::to_string(u.Id()), ' ', 6, "L") + "  " +
+                         PadText(u.name(), ' ', 28, "R") + "  " +
+                         PadText(u.SecurityProfile(0), ' ', 12, "R") + "  " +
+                         PadText(u.From(), ' ', 24, "R") + "  " + DateText(u.LastCall()) + "  " +
+                         PadText(std::to_string(u.TimesOn()), ' ', 6, "L"))
             << "\n";
     }
     out << users.size() << " users\n";
@@ -374,7 +384,8 @@ void ShowUser(const TUserRec& u, std::ostream& out)
     line("Real name:", u.RealName());
     line("Title:", u.Title());
     line("From:", u.From());
-    line("Address:", u.City() + (u.State().empty() ? "" : ", " + u.State()) + " " + u.Zip() + " " + u.Country());
+    line("Address:",
+         u.City() + (u.State().empty() ? "" : ", " + u.State()) + " " + u.Zip() + " " + u.Country());
     line("Phone:", u.Phone());
     line("Security:", u.SecurityProfile(0));
     std::string access;
@@ -390,7 +401,8 @@ void ShowUser(const TUserRec& u, std::ostream& out)
     line("Minutes logged:", std::to_string(u.MinutesLogged()));
     line("Messages written:", std::to_string(u.MsgsWritten()));
     line("Uploads:", std::to_string(u.Uploads()) + " (" + std::to_string(u.TotalUploadKbytes()) + " KB)");
-    line("Downloads:", std::to_string(u.Downloads()) + " (" + std::to_string(u.TotalDownloadKbytes()) + " KB)");
+    line("Downloads:",
+         std::to_string(u.Downloads()) + " (" + std::to_string(u.TotalDownloadKbytes()) + " KB)");
     line("Balance:", FormatCents(u.SubscriptionBalance()));
     line("Locked out:", u.AccountLockedOut() ? "yes" : "no");
 }
@@ -429,14 +441,15 @@ int UsersCommand(const std::vector<std::string>& args, std::size_t from, const s
             throw Failure{WcctlRefused, "users add needs --profile P and --password W"};
         BoardAdmin admin(boardDir);
         Require(admin);
-        const uint32_t id = admin.addUser(ToBoard(name), ToBoard(cl.value("--profile")), ToBoard(cl.value("--password")));
+        const uint32_t id =
+            admin.addUser(ToBoard(name), ToBoard(cl.value("--profile")), ToBoard(cl.value("--password")));
         if (id == 0) {
             if (admin.status() == BoardAdmin::Status::NoSuchProfile) {
                 std::string known;
                 for (const std::string& p : admin.profiles(0))
                     known += (known.empty() ? "" : ", ") + p;
-                throw Failure{WcctlRefused, "no security profile \"" + cl.value("--profile") + "\" (the board has " +
-                                                FromBoard(known) + ")"};
+                throw Failure{WcctlRefused, "no security profile \"" + cl.value("--profile") +
+                                                "\" (the board has " + FromBoard(known) + ")"};
             }
             Fail(admin);
         }
@@ -493,12 +506,14 @@ int RunWcctl(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
                 return WcctlOk;
             }
             if (!cl.words.empty())
-                throw Failure{WcctlRefused, "simulate takes options only, not \"" + Joined(cl.words, 0) + "\""};
+                throw Failure{WcctlRefused,
+                              "simulate takes options only, not \"" + Joined(cl.words, 0) + "\""};
             BoardAdmin admin(boardDir);
             Require(admin);
             return Simulate(admin, cl, out, err);
         }
-        throw Failure{WcctlRefused, "unknown command \"" + command + "\" (init, node, mail, users, simulate; see --help)"};
+        throw Failure{WcctlRefused,
+                      "unknown command \"" + command + "\" (init, node, mail, users, simulate; see --help)"};
     } catch (const Failure& f) {
         err << "wcctl: " << f.text << "\n";
         return f.code;

@@ -17,8 +17,7 @@
 #include <vector>
 
 // Exit codes.
-enum WcctlExit
-{
+enum WcctlExit {
     WcctlOk = 0,
     WcctlBoardFailed = 1, // the board could not be read or written
     WcctlRefused = 2,     // a wrong command line, a missing board, an unknown user, a bad node ...

@@ -15,10 +15,8 @@
 #include <set>
 #include <thread>
 
-namespace wcctl
-{
-namespace
-{
+namespace wcctl {
+namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -34,7 +32,7 @@ public:
     StopSignals()
     {
         g_stop = 0;
-        struct sigaction sa{};
+        struct sigaction sa = {};
         sa.sa_handler = OnStopSignal;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGINT, &sa, &m_oldInt);
@@ -49,17 +47,11 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction m_oldInt{};
-    struct sigaction m_oldTerm{};
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
 };
 
-enum class Kind
-{
-    Modem,
-    Navigator,
-    Web,
-    Local
-};
+enum class Kind { Modem, Navigator, Web, Local };
 
 struct Call
 {
@@ -72,17 +64,17 @@ struct Call
 
 const char* const ModemSpeeds[] = {"2400", "9600", "14400", "19200", "28800", "28800", "33600", "33600"};
 const char* const Activities[] = {"Reading messages", "File area", "Downloading files", "Uploading a file",
-                                  "Playing doors", "Bulletins", "Writing a message", "Who's online",
-                                  "QWK download", "Main Menu", "Chat with sysop"};
+                                  "Playing doors",    "Bulletins", "Writing a message", "Who's online",
+                                  "QWK download",     "Main Menu", "Chat with sysop"};
 const char* const NavigatorActivities[] = {"wcNAVIGATOR Reading mail", "wcNAVIGATOR File library",
-                                           "wcNAVIGATOR Message areas", "wcNAVIGATOR Chat", "wcNAVIGATOR Main Menu"};
+                                           "wcNAVIGATOR Message areas", "wcNAVIGATOR Chat",
+                                           "wcNAVIGATOR Main Menu"};
 const char* const WebActivities[] = {"Web: Reading messages", "Web: File library", "Web: Bulletins",
                                      "Web: User list", "Web: Main Menu"};
 const char* const SysopSubjects[] = {"Question about my access", "Door game request", "Thanks for the board!",
                                      "Upload waiting for you", "Can't find a file"};
 
-template <typename T, std::size_t N>
-const T& Pick(std::mt19937& rng, const T (&items)[N])
+template <typename T, std::size_t N> const T& Pick(std::mt19937& rng, const T (&items)[N])
 {
     return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
 }
@@ -101,12 +93,14 @@ std::string ClockText()
 
 int Simulate(BoardAdmin& admin, const CommandLine& cl, std::ostream& out, std::ostream& err)
 {
-    const int nodes = cl.has("--nodes") ? Number(cl.value("--nodes"), 1, BoardMaxNodes, "--nodes") : admin.configuredNodes();
+    const int nodes = cl.has("--nodes") ? Number(cl.value("--nodes"), 1, BoardMaxNodes, "--nodes")
+                                        : admin.configuredNodes();
     const double pace = cl.has("--pace") ? Seconds(cl.value("--pace"), 0.01, 3600, "--pace") : 2.0;
     const double forSeconds = cl.has("--for") ? Seconds(cl.value("--for"), 0.1, 1e9, "--for") : 0.0;
     const bool quiet = cl.has("--quiet");
-    std::mt19937 rng(cl.has("--seed") ? static_cast<uint32_t>(Number(cl.value("--seed"), 0, 2147483647, "--seed"))
-                                      : std::random_device{}());
+    std::mt19937 rng(cl.has("--seed")
+                         ? static_cast<uint32_t>(Number(cl.value("--seed"), 0, 2147483647, "--seed"))
+                         : std::random_device{}());
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
 
     TMakewild sys;
@@ -123,7 +117,9 @@ int Simulate(BoardAdmin& admin, const CommandLine& cl, std::ostream& out, std::o
         if (!quiet)
             out << ClockText() << " node " << node << ": " << FromBoard(text) << std::endl;
     };
-    auto warn = [&](int node) { err << "wcctl: node " << node << ": " << FromBoard(admin.error()) << std::endl; };
+    auto warn = [&](int node) {
+        err << "wcctl: node " << node << ": " << FromBoard(admin.error()) << std::endl;
+    };
 
     std::map<int, Call> calls;
     int callCount = 0;
@@ -137,7 +133,10 @@ int Simulate(BoardAdmin& admin, const CommandLine& cl, std::ostream& out, std::o
     auto startCall = [&](int node) {
         Call call;
         const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
-        call.kind = roll < 50 ? Kind::Modem : roll < 65 ? Kind::Navigator : roll < 85 ? Kind::Web : Kind::Local;
+        call.kind = roll < 50   ? Kind::Modem
+                    : roll < 65 ? Kind::Navigator
+                    : roll < 85 ? Kind::Web
+                                : Kind::Local;
         if (call.kind == Kind::Local && chance(50)) {
             call.name = sysop;
         } else if (call.kind != Kind::Local && chance(12)) {
@@ -174,9 +173,12 @@ int Simulate(BoardAdmin& admin, const CommandLine& cl, std::ostream& out, std::o
         if (call.newUser && call.steps == 1)
             return call.kind == Kind::Web ? "Web: New user form" : "New user questionnaire";
         switch (call.kind) {
-        case Kind::Navigator: return Pick(rng, NavigatorActivities);
-        case Kind::Web: return Pick(rng, WebActivities);
-        default: return Pick(rng, Activities);
+        case Kind::Navigator:
+            return Pick(rng, NavigatorActivities);
+        case Kind::Web:
+            return Pick(rng, WebActivities);
+        default:
+            return Pick(rng, Activities);
         }
     };
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wcctl
-{
+namespace wcctl {
 
 struct CommandLine
 {
@@ -38,8 +37,8 @@ struct Failure
 int ExitCodeOf(BoardAdmin::Status status);
 
 // Parses options; valueOptions take a value, flagOptions do not. Throws Failure.
-CommandLine Parse(const std::vector<std::string>& args, std::size_t from, const std::set<std::string>& valueOptions,
-                  const std::set<std::string>& flagOptions);
+CommandLine Parse(const std::vector<std::string>& args, std::size_t from,
+                  const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions);
 
 // A whole number in [low, high]; throws Failure naming the option.
 int Number(const std::string& text, int low, int high, const std::string& what);

@@ -15,8 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 uint64_t Ft(int h, int m)
 {
@@ -133,18 +132,23 @@ TEST_F(NodeLife, NavigatorAndRefusedNodesAndWrongRequests)
         BoardAdmin::Status status;
     };
     const std::vector<Case> cases = {
-        {"busy node", [&] { return admin().beginLogon(1, "Ann Archer", "2400", false); }, BoardAdmin::Status::NodeBusy},
-        {"node 0", [&] { return admin().beginLogon(0, "Ann Archer", "2400", false); }, BoardAdmin::Status::BadNode},
+        {"busy node", [&] { return admin().beginLogon(1, "Ann Archer", "2400", false); },
+         BoardAdmin::Status::NodeBusy},
+        {"node 0", [&] { return admin().beginLogon(0, "Ann Archer", "2400", false); },
+         BoardAdmin::Status::BadNode},
         {"node 81", [&] { return admin().logoff(81); }, BoardAdmin::Status::BadNode},
-        {"unknown user", [&] { return admin().beginLogon(2, "Nobody", "2400", false); }, BoardAdmin::Status::NoSuchUser},
+        {"unknown user", [&] { return admin().beginLogon(2, "Nobody", "2400", false); },
+         BoardAdmin::Status::NoSuchUser},
         {"user on another node", [&] { return admin().beginLogon(2, "cy cole", "2400", false); },
          BoardAdmin::Status::NodeBusy},
-        {"down node", [&] { return admin().beginLogon(11, "Ann Archer", "2400", false); }, BoardAdmin::Status::NodeClosed},
+        {"down node", [&] { return admin().beginLogon(11, "Ann Archer", "2400", false); },
+         BoardAdmin::Status::NodeClosed},
         {"speed too long", [&] { return admin().beginLogon(2, "Ann Archer", "12345678", false); },
          BoardAdmin::Status::BadValue},
         {"no caller", [&] { return admin().setActivity(2, "x"); }, BoardAdmin::Status::NoCaller},
         {"logoff without caller", [&] { return admin().logoff(2); }, BoardAdmin::Status::NoCaller},
-        {"activity too long", [&] { return admin().setActivity(1, std::string(32, 'a')); }, BoardAdmin::Status::BadValue},
+        {"activity too long", [&] { return admin().setActivity(1, std::string(32, 'a')); },
+         BoardAdmin::Status::BadValue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +240,7 @@ TEST(BoardCreate, SampleBoardIsPlausibleAndStandInsRecordCalls)
     // The stand-ins run and record their calls.
     for (const std::string& name : StandInNames()) {
         const std::string path = dir.file(name);
-        struct stat st{};
+        struct stat st = {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0) << name;
         EXPECT_TRUE(st.st_mode & S_IXUSR);
         const std::string cmd = ShellQuote(path) + " 3 'with blank' > /dev/null";

@@ -11,12 +11,11 @@
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
-namespace
-{
+namespace {
 
 class BoardTest : public ::testing::Test
 {
@@ -24,7 +23,8 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(BoardAdmin::CreateTestBoard(dir.path(), {"Ann Archer", "Bob Baker", "Cy Cole"}, &error)) << error;
+        ASSERT_TRUE(BoardAdmin::CreateTestBoard(dir.path(), {"Ann Archer", "Bob Baker", "Cy Cole"}, &error))
+            << error;
         ASSERT_TRUE(board.open()) << board.lastErrorText();
     }
 
@@ -32,8 +32,7 @@ protected:
     SqliteBoard board{dir.path()};
 };
 
-template <typename Rec>
-Rec Pattern()
+template <typename Rec> Rec Pattern()
 {
     Rec r;
     r.bytes.fill(0xAB);
@@ -60,10 +59,13 @@ std::vector<Lookup> MissingLookups()
         };
     };
     return {
-        {"GetUserById", user([](WildcatServer& s, TUserRec& r, int32_t& c) { return s.GetUserById(99, r, c); })},
-        {"GetUserByName",
-         user([](WildcatServer& s, TUserRec& r, int32_t& c) { return s.GetUserByName("Nobody Here", r, c); })},
-        {"LookupName", user([](WildcatServer& s, TUserRec& r, int32_t&) { return s.LookupName("Nobody Here", r); })},
+        {"GetUserById",
+         user([](WildcatServer& s, TUserRec& r, int32_t& c) { return s.GetUserById(99, r, c); })},
+        {"GetUserByName", user([](WildcatServer& s, TUserRec& r, int32_t& c) {
+             return s.GetUserByName("Nobody Here", r, c);
+         })},
+        {"LookupName",
+         user([](WildcatServer& s, TUserRec& r, int32_t&) { return s.LookupName("Nobody Here", r); })},
         {"GetFirstUser bad index",
          user([](WildcatServer& s, TUserRec& r, int32_t& c) { return s.GetFirstUser(7, r, c); })},
     };
@@ -206,7 +208,8 @@ TEST_F(BoardTest, NamesAreUniqueWithoutRegardToCase)
     ASSERT_TRUE(board.AddNewUser(e));
     EXPECT_EQ(e.Id(), 5u);
 
-    for (const std::string& taken : {std::string("ann archer"), std::string("BOB BAKER"), std::string("\xE9LODIE ROUX")}) {
+    for (const std::string& taken :
+         {std::string("ann archer"), std::string("BOB BAKER"), std::string("\xE9LODIE ROUX")}) {
         SCOPED_TRACE(taken);
         TUserRec dup;
         dup.setName(taken);
@@ -240,9 +243,9 @@ TEST_F(BoardTest, AddAndDeleteKeepIdsAndUnnamedBytes)
 {
     TUserRec u;
     u.setName("Dee Dale");
-    u.bytes[0] = 0x11;           // not used by the programs: carried unchanged
+    u.bytes[0] = 0x11; // not used by the programs: carried unchanged
     u.bytes[860] = 0x22;
-    u.setId(999);                // the server assigns the id
+    u.setId(999); // the server assigns the id
     ASSERT_TRUE(board.AddNewUser(u));
     EXPECT_EQ(u.Id(), 5u);
     TUserRec back;
@@ -271,8 +274,7 @@ TEST_F(BoardTest, AddAndDeleteKeepIdsAndUnnamedBytes)
     EXPECT_EQ(board.GetUserVariable(6, "Profile", "Comment1", ""), "");
 }
 
-namespace
-{
+namespace {
 std::vector<std::string> Walk(WildcatServer& board, int index)
 {
     std::vector<std::string> names;

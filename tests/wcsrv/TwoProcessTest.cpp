@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
-{
+namespace {
 
 // Polls node n until the process has ended; returns every status seen, in order, without repeats.
 std::vector<int32_t> PollWhileRunning(SqliteBoard& board, int n, pid_t pid, int& exitCode, int& failures)
@@ -53,8 +52,8 @@ TEST(TwoProcesses, ReaderSeesACallerComeOnAndLeave)
     ASSERT_TRUE(board.open());
 
     int code = -1, failures = 0;
-    pid_t pid = StartWcctlBinary({"--board", dir.path(), "node", "3", "logon", "Bob Baker", "--speed", "14400",
-                                  "--sign-on", "0.4"});
+    pid_t pid = StartWcctlBinary(
+        {"--board", dir.path(), "node", "3", "logon", "Bob Baker", "--speed", "14400", "--sign-on", "0.4"});
     ASSERT_GT(pid, 0);
     std::vector<int32_t> seen = PollWhileRunning(board, 3, pid, code, failures);
     EXPECT_EQ(code, 0);
@@ -86,7 +85,8 @@ TEST(TwoProcesses, ReadsGoOnWhileSimulateWrites)
     SqliteBoard board(dir.path());
     ASSERT_TRUE(board.open());
 
-    const pid_t pid = StartWcctlBinary({"--board", dir.path(), "simulate", "--for", "2", "--pace", "0.02", "--nodes", "10"});
+    const pid_t pid = StartWcctlBinary(
+        {"--board", dir.path(), "simulate", "--for", "2", "--pace", "0.02", "--nodes", "10"});
     ASSERT_GT(pid, 0);
     int walks = 0, unavailable = 0, short_walks = 0, busyNodes = 0;
     int status = 0;

@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 struct Result
 {
@@ -86,10 +85,13 @@ TEST_F(WcctlTest, ErrorsAreOneLineWithExitCode2AndChangeNothing)
         {{"mail", "Nobody", "--from", "Ann Archer", "--subject", "hi"}, "no user named \"Nobody\""},
         {{"mail", "Ann Archer", "--from", "Nobody", "--subject", "hi"}, "no user named \"Nobody\""},
         {{"mail", "Ann Archer", "--from", "Bob Baker"}, "--subject"},
-        {{"mail", "Ann Archer", "--from", "Bob Baker", "--subject", "hi", "--conference", "9"}, "no conference 9"},
+        {{"mail", "Ann Archer", "--from", "Bob Baker", "--subject", "hi", "--conference", "9"},
+         "no conference 9"},
         {{"users", "show", "Nobody"}, "no user named \"Nobody\""},
-        {{"users", "add", "ann archer", "--profile", "Regular", "--password", "pw"}, "\"Ann Archer\" is taken"},
-        {{"users", "add", "Dee Dale", "--profile", "Wizard", "--password", "pw"}, "no security profile \"Wizard\""},
+        {{"users", "add", "ann archer", "--profile", "Regular", "--password", "pw"},
+         "\"Ann Archer\" is taken"},
+        {{"users", "add", "Dee Dale", "--profile", "Wizard", "--password", "pw"},
+         "no security profile \"Wizard\""},
         {{"users", "add", "Dee Dale", "--profile", "Regular"}, "--password"},
         {{"users", "list", "--colour"}, "unknown option --colour"},
         {{"simulate", "--nodes", "81"}, "--nodes must be a number from 1 to 80"},
@@ -145,8 +147,13 @@ TEST_F(WcctlTest, MissingBoardIsNamedFromEveryWayOfFindingIt)
 TEST_F(WcctlTest, EveryCommandHasHelp)
 {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--help"}, {"init", "--help"}, {"node", "--help"}, {"node", "3", "logon", "--help"},
-                                               {"mail", "--help"}, {"users", "--help"}, {"simulate", "--help"}}) {
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"init", "--help"},
+                                               {"node", "--help"},
+                                               {"node", "3", "logon", "--help"},
+                                               {"mail", "--help"},
+                                               {"users", "--help"},
+                                               {"simulate", "--help"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Result r = Wcctl(args);
         EXPECT_EQ(r.code, 0);
@@ -203,7 +210,8 @@ TEST(WcctlInit, MakesABoardThatKelvaneCanRead)
 {
     TempDir dir;
     const std::string board = dir.file("board");
-    Result r = Wcctl({"init", board, "--users", "25", "--nodes", "4", "--sysop", "Dana Whitfield", "--bbs", "Night Owl"});
+    Result r = Wcctl(
+        {"init", board, "--users", "25", "--nodes", "4", "--sysop", "Dana Whitfield", "--bbs", "Night Owl"});
     ASSERT_EQ(r.code, 0) << r.err;
     SqliteBoard server(board);
     ASSERT_TRUE(server.open());
@@ -229,7 +237,8 @@ TEST(WcctlInit, MakesABoardThatKelvaneCanRead)
 
 TEST_F(WcctlTest, SimulateRunsForItsTimeAndLeavesNodesWaiting)
 {
-    const Result r = Wcctl(On({"simulate", "--for", "1.5", "--pace", "0.05", "--seed", "11", "--nodes", "6"}));
+    const Result r =
+        Wcctl(On({"simulate", "--for", "1.5", "--pace", "0.05", "--seed", "11", "--nodes", "6"}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("signs on"), std::string::npos);
     EXPECT_NE(r.out.find("logs off"), std::string::npos);
