@@ -256,8 +256,12 @@ TEST_F(LastCallers, ListLastCallersWithoutABoardAnswerDoesNotAskForARepair)
 TEST_F(LastCallers, ListAllUsersWalksTheBoardInNameOrder)
 {
     useSetup("[NewUser]\r\nHighlight=1\r\nProfile=New User\r\n"); // HighlightChar missing: "*"
+    data->currentUser().setName("Current One");
     EXPECT_EQ(data->ListAllUsers(), 4);
     EXPECT_EQ(view.callers, (std::vector<std::string>{"* Ann Archer", "* Bob Baker", "* Cy Cole", "Sysop"}));
+    writeRecords<TLastCallerRec>("pl_last.3", {Caller(1, bob)});
+    EXPECT_EQ(data->ListLastCallers(3), 1);
+    EXPECT_EQ(data->currentUser().name(), "Current One"); // the lists read into records of their own
 }
 
 TEST_F(LastCallers, LoadFromLastCallerMakesTheCallerCurrent)

@@ -43,8 +43,12 @@ TEST_F(Repair, DroppingAUserRenumbersTheExtraRecords)
 {
     threeUsers();
     ASSERT_TRUE(deleteUser(static_cast<uint32_t>(bob)));
+    data->currentUser().setName("Current One");
+    data->currentExtra().setComment(1, "current");
 
     EXPECT_TRUE(data->RepairUserFile());
+    EXPECT_EQ(data->currentUser().name(), "Current One");
+    EXPECT_EQ(data->currentExtra().Comment(1), "current");
     const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].exID(), 1);
