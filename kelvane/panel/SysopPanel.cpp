@@ -36,11 +36,6 @@ void SetPicture(QWidget* widget, const QPixmap& pixmap)
             button->setIconSize(pixmap.size());
     }
 }
-
-QString Caption(const QAction* action)
-{
-    return action->text();
-}
 } // namespace
 
 // The controls of the panel on the main window, found by name; a missing control is skipped.
@@ -244,82 +239,96 @@ void SysopPanel::attachControls()
         if (button)
         {
             button->setProperty("kvAppButton", n);
-            button->setContextMenuPolicy(Qt::DefaultContextMenu);
             button->installEventFilter(this);
         }
     }
 
-    m_appMenu = new QMenu(m_main);
-    m_appMenu->setObjectName("AppButtonMenu");
-    connect(m_appMenu->addAction("&Run Application"), &QAction::triggered, this,
-            [this] { m_tools->RunApp(m_popupButton); });
-    connect(m_appMenu->addAction("&Set App Button"), &QAction::triggered, this, [this] {
+    // The application buttons' pop-up menu: the main window's own when it has one, else ours.
+    QAction* run = m_main->findChild<QAction*>("apRunApplication");
+    QAction* set = m_main->findChild<QAction*>("apSetAppButton");
+    QAction* remove = m_main->findChild<QAction*>("apDeleteAppButton");
+    m_appProperties = m_main->findChild<QAction*>("apProperties");
+    if (!run || !set || !remove || !m_appProperties)
+    {
+        m_appMenu = new QMenu(m_main);
+        m_appMenu->setObjectName("AppButtonMenu");
+        run = m_appMenu->addAction("&Run Application");
+        set = m_appMenu->addAction("&Set App Button");
+        remove = m_appMenu->addAction("&Delete App Button");
+        m_appProperties = m_appMenu->addAction("&Properties");
+        m_appMenu->addSeparator();
+        connect(m_appMenu->addAction("&Help"), &QAction::triggered, this, [this] {
+            if (m_services.showHelp)
+                m_services.showHelp(110);
+        });
+        for (QWidget* button : m_appButtons)
+            if (button)
+                button->setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+    for (QAction* action : {run, set, remove})
+        action->setEnabled(true);
+    connect(run, &QAction::triggered, this, [this] { m_tools->RunApp(m_popupButton); });
+    connect(set, &QAction::triggered, this, [this] {
         if (m_tools->SetAppButton(m_popupButton))
             showAppButton(m_popupButton);
     });
-    connect(m_appMenu->addAction("&Delete App Button"), &QAction::triggered, this, [this] {
+    connect(remove, &QAction::triggered, this, [this] {
         if (m_tools->DeleteAppButton(m_popupButton))
             clearAppButton(m_popupButton);
     });
-    m_appProperties = m_appMenu->addAction("&Properties");
     connect(m_appProperties, &QAction::triggered, this, [this] { m_tools->AppProperties(m_popupButton); });
-    connect(m_appMenu->addAction("&Help"), &QAction::triggered, this, [this] {
-        if (m_services.showHelp)
-            m_services.showHelp(110);
-    });
 }
 
 void SysopPanel::attachMenus()
 {
-    const auto actions = m_main->findChildren<QAction*>();
-    for (QAction* action : actions)
+    const auto find = [this](const char* name) { return m_main->findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto hook = [this](QAction* action, bool enabled, auto command) {
+        if (!action)
+            return;
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, command);
+    };
+    if (m_services.attachTools)
     {
-        const QString text = Caption(action);
-        if (text == "KV Personal &Mailer")
-        {
-            connect(action, &QAction::triggered, this, [this] { RunMailer(); });
-            action->setEnabled(m_tools->MailerPresent());
-        }
-        else if (text == "KV &File Manager")
-        {
-            connect(action, &QAction::triggered, this, [this] { RunFileManager(); });
-            action->setEnabled(m_tools->FileManagerPresent());
-        }
-        else if (text == "&View All Users")
-        {
-            m_view->viewAllUsers = action;
-            action->setCheckable(true);
-            action->setChecked(false);
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this] { ViewAllUsersCommand(); });
-        }
-        else if (text == "Repair/Update Kelvane Database")
-        {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this] { RepairCommand(); });
-        }
-        else if (text == "View &Properties" || text == "&View Properties" ||
-                 (text == "&Properties" && action->shortcut() != QKeySequence(Qt::Key_F7)))
-        {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this] { DisplayPropertiesCommand(); });
-        }
-        else if (text == "User Properties" || (text == "&Properties" && action->shortcut() == QKeySequence(Qt::Key_F7)))
+        hook(find("miKvMailer"), m_tools->MailerPresent(), [this] { RunMailer(); });
+        hook(find("miKvFileManager"), m_tools->FileManagerPresent(), [this] { RunFileManager(); });
+    }
+    if (QAction* allUsers = find("miViewAllUsers"))
+    {
+        m_view->viewAllUsers = allUsers;
+        allUsers->setCheckable(true);
+        allUsers->setChecked(false);
+        hook(allUsers, true, [this] { ViewAllUsersCommand(); });
+    }
+    hook(find("miRepair"), true, [this] { RepairCommand(); });
+    for (const char* name : {"miViewProperties", "pmProperties", "npViewProperties"})
+        hook(find(name), true, [this] { DisplayPropertiesCommand(); });
+    for (const char* name : {"miUserProperties", "pmUserProperties"})
+        if (QAction* action = find(name))
         {
             m_userPropertiesActions.push_back(action);
             connect(action, &QAction::triggered, this, [this] { UserPropertiesCommand(); });
         }
+    if (auto* button = m_main->findChild<QAbstractButton*>("sbUserProperties"))
+    {
+        m_userPropertiesButton = button;
+        connect(button, &QAbstractButton::clicked, this, [this] { UserPropertiesCommand(); });
     }
     if (auto* timer = m_main->findChild<QTimer*>("RepairUserDBtimer"))
         connect(timer, &QTimer::timeout, this, [this] { RepairCommand(); });
     if (auto* mail = qobject_cast<QAbstractButton*>(m_view->mailButton))
+    {
+        mail->setEnabled(true);
         connect(mail, &QAbstractButton::clicked, this, [this] { CheckInboxCommand(); });
+    }
 }
 
 void SysopPanel::updateCommandStates()
 {
     for (QAction* action : m_userPropertiesActions)
         action->setEnabled(m_userPanel->HasUserEditor());
+    if (m_userPropertiesButton)
+        m_userPropertiesButton->setEnabled(m_userPanel->HasUserEditor());
     if (m_appProperties)
         m_appProperties->setEnabled(m_tools->HasSetupDialog());
 }
@@ -363,6 +372,8 @@ bool SysopPanel::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::ContextMenu:
         m_popupButton = n;
+        if (!m_appMenu)
+            break; // the main window shows its own pop-up menu
         m_appMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     default:

@@ -25,6 +25,7 @@
 class FileChooser;
 class Launcher;
 class Prompter;
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QWidget;
@@ -53,9 +54,13 @@ struct PanelServices
     std::function<void(int)> recordHelpTopic;
     // Opens the help window at a topic (110 for the application buttons).
     std::function<void(int)> showHelp;
-    // When true, the menu items and timers the panel serves are found by caption and name
-    // and connected; a main window that connects them itself passes false.
+    // When true, the menu items (miViewAllUsers, miViewProperties, pmProperties,
+    // npViewProperties, miUserProperties, pmUserProperties, miRepair), the tool-bar buttons
+    // sbUserProperties and sbNewMail and RepairUserDBtimer are found by name and connected.
     bool attachMenus = true;
+    // When true (with attachMenus), also "KV Personal &Mailer" (miKvMailer) and
+    // "KV &File Manager" (miKvFileManager); a main window that starts them itself passes false.
+    bool attachTools = true;
 };
 
 class SysopPanel : public QObject
@@ -102,7 +107,7 @@ public:
     int popupButton() const { return m_popupButton; }
     // Path of a shipped picture (first of pictureDirs that holds it), or "" when none does.
     std::string PicturePath(const std::string& name) const;
-    // The pop-up menu of the application buttons.
+    // The pop-up menu of the application buttons when the main window has none of its own.
     QMenu* appMenu() const { return m_appMenu; }
 
 protected:
@@ -127,6 +132,7 @@ private:
     QMenu* m_appMenu = nullptr;
     QAction* m_appProperties = nullptr;
     std::vector<QAction*> m_userPropertiesActions;
+    QAbstractButton* m_userPropertiesButton = nullptr;
     int m_popupButton = 0;
 };
 

@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
@@ -126,14 +127,18 @@ public:
             add<QLabel>(QString("App%1").arg(n))->setFixedSize(32, 32);
         auto* menu = new QMenu("&Tools", this);
         mailer = menu->addAction("KV Personal &Mailer");
+        mailer->setObjectName("miKvMailer");
         fileManager = menu->addAction("KV &File Manager");
+        fileManager->setObjectName("miKvFileManager");
         mailer->setEnabled(false);
         fileManager->setEnabled(false);
         auto* user = new QMenu("&User", this);
         userProperties = user->addAction("&Properties");
+        userProperties->setObjectName("miUserProperties");
         userProperties->setShortcut(Qt::Key_F7);
         userProperties->setEnabled(false);
         viewAllUsers = user->addAction("&View All Users");
+        viewAllUsers->setObjectName("miViewAllUsers");
         repairTimer = new QTimer(this);
         repairTimer->setObjectName("RepairUserDBtimer");
         repairTimer->setSingleShot(true);
@@ -434,6 +439,37 @@ TEST_F(SysopPanelTest, AnApplicationButtonRunsWithTheCurrentNode)
     EXPECT_EQ(recorder.launches[0].file, program);
     EXPECT_EQ(recorder.launches[0].params, "6");
     EXPECT_EQ(panel->popupButton(), 5);
+}
+
+TEST_F(SysopPanelTest, TheMainWindowsOwnAppButtonMenuIsServed)
+{
+    auto* popup = new QMenu(form.get());
+    std::map<std::string, QAction*> items;
+    for (const char* name : {"apRunApplication", "apSetAppButton", "apDeleteAppButton", "apProperties"})
+    {
+        items[name] = popup->addAction(name);
+        items[name]->setObjectName(name);
+        items[name]->setEnabled(false);
+    }
+    const std::string program = home + "tool";
+    std::ofstream(program) << "#!/bin/sh\n";
+    WriteProfileString(dataDir + "plsetup.cfg", "ToolBar Applications", "App2", program);
+    WriteProfileString(dataDir + "plsetup.cfg", "ToolBar Applications", "Params2", "-v");
+    install();
+    EXPECT_EQ(panel->appMenu(), nullptr);
+    EXPECT_TRUE(items["apRunApplication"]->isEnabled());
+    EXPECT_TRUE(items["apDeleteAppButton"]->isEnabled());
+    EXPECT_FALSE(items["apProperties"]->isEnabled()); // no Setup dialog yet
+    form->show();
+    QTest::mousePress(form->findChild<QLabel*>("App2"), Qt::RightButton);
+    EXPECT_EQ(panel->popupButton(), 2);
+    items["apRunApplication"]->trigger();
+    ASSERT_EQ(recorder.launches.size(), 1u);
+    EXPECT_EQ(recorder.launches[0].params, "-v");
+    items["apDeleteAppButton"]->trigger(); // button 2 only
+    std::string path, params;
+    EXPECT_FALSE(setup->ReadToolApp(2, path, params));
+    EXPECT_TRUE(path.empty());
 }
 
 TEST_F(SysopPanelTest, LockSwitchesFromTheSysopsExtraRecord)
