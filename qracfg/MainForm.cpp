@@ -46,8 +46,8 @@ const QString kAnsiFilter = QStringLiteral("ANSI Files (*.BBS *.bbs);;All Files 
 const QString kHtmlFilter = QStringLiteral("HTML Files (*.HTM *.htm);;All Files (*)");
 
 const char* const kPathNames[QuorraPathCount] = {"e_headerPath",   "e_FooterPath", "e_BBS_Single",
-                                                  "e_BBS_Combined", "e_BBS_Drop",   "e_HTM_Single",
-                                                  "e_HTM_Combined", "e_HTM_Drop"};
+                                                 "e_BBS_Combined", "e_BBS_Drop",   "e_HTM_Single",
+                                                 "e_HTM_Combined", "e_HTM_Drop"};
 
 constexpr std::size_t Index(QuorraPath p)
 {
@@ -158,11 +158,12 @@ void TMainForm::buildGeneralPage(QWidget* page)
     fields->addWidget(e_Title, 0, 1);
     fields->addWidget(BuddyLabel(QStringLiteral("Path to DOZERA's work directory:"), e_Path, page), 1, 0);
     fields->addWidget(e_Path, 1, 1);
-    fields->addWidget(BuddyLabel(QStringLiteral("Conference # to place local message in:"), e_ConfNum, page), 2,
-                      0);
+    fields->addWidget(BuddyLabel(QStringLiteral("Conference # to place local message in:"), e_ConfNum, page),
+                      2, 0);
     fields->addWidget(e_ConfNum, 2, 1, Qt::AlignLeft);
     auto* dropsLabel = BuddyLabel(
-        QStringLiteral("Number of times a caller can drop carrier before appearing on the Drop Carrier List:"),
+        QStringLiteral(
+            "Number of times a caller can drop carrier before appearing on the Drop Carrier List:"),
         e_NumDrops, page);
     fields->addWidget(dropsLabel, 3, 0, 1, 2);
     fields->addWidget(e_NumDrops, 4, 1, Qt::AlignLeft);
@@ -195,8 +196,8 @@ void TMainForm::buildGeneralPage(QWidget* page)
     auto* showcase = new QGroupBox(QStringLiteral("Showcase Caller by"), page);
     showcase->setObjectName(QStringLiteral("gb_Showcase"));
     auto* showcaseGrid = new QGridLayout(showcase);
-    addList(QuorraList::SC_SecLev, "cb_SC_SecLev", "L_SC_secLev", QStringLiteral("Security Level"), showcaseGrid,
-            0);
+    addList(QuorraList::SC_SecLev, "cb_SC_SecLev", "L_SC_secLev", QStringLiteral("Security Level"),
+            showcaseGrid, 0);
     auto* lists = new QHBoxLayout;
     lists->addWidget(skip, 4);
     lists->addWidget(showcase, 1);
@@ -219,7 +220,8 @@ void TMainForm::addList(QuorraList list, const char* comboName, const char* labe
     combo->setDuplicatesEnabled(true);
     combo->setCompleter(nullptr);
     combo->setMinimumWidth(130);
-    combo->setToolTip(QStringLiteral("Type an entry and press Enter to add it; choose an entry to delete it"));
+    combo->setToolTip(
+        QStringLiteral("Type an entry and press Enter to add it; choose an entry to delete it"));
     auto* count = new QLabel(QStringLiteral("0 items"), parent);
     count->setObjectName(QString::fromLatin1(labelName));
     grid->addWidget(BuddyLabel(caption, combo, parent), 0, column);
@@ -242,17 +244,19 @@ QGroupBox* TMainForm::buildDisplayGroup(const QString& title, QuorraPath first, 
     {
         const char* caption;
         const char* dialogWord;
-    } rows[] = {{"Single Call:", "Single"}, {"Combined Call:", "Combined"}, {"Dropped Carrier Call:", "Drop"}};
+    } rows[] = {
+        {"Single Call:", "Single"}, {"Combined Call:", "Combined"}, {"Dropped Carrier Call:", "Drop"}};
     for (int row = 0; row < 3; ++row) {
         const auto field = static_cast<QuorraPath>(Index(first) + static_cast<std::size_t>(row));
         QLineEdit* edit = makeEdit(kPathNames[Index(field)]);
         edit->setMinimumWidth(420);
         m_pathEdits[Index(field)] = edit;
         auto* browse = new QPushButton(QStringLiteral("..."), group);
-        browse->setObjectName(QString::fromLatin1(kPathNames[Index(field)]).replace(0, 2, QStringLiteral("sb_")));
+        browse->setObjectName(
+            QString::fromLatin1(kPathNames[Index(field)]).replace(0, 2, QStringLiteral("sb_")));
         browse->setMaximumWidth(32);
-        const QString dialogTitle =
-            QStringLiteral("Select %1 Caller %2 Display File:").arg(QString::fromLatin1(rows[row].dialogWord), dialogKind);
+        const QString dialogTitle = QStringLiteral("Select %1 Caller %2 Display File:")
+                                        .arg(QString::fromLatin1(rows[row].dialogWord), dialogKind);
         browse->setToolTip(dialogTitle);
         browse->setAccessibleName(dialogTitle);
         connect(browse, &QPushButton::clicked, this,
@@ -266,11 +270,11 @@ QGroupBox* TMainForm::buildDisplayGroup(const QString& title, QuorraPath first, 
 
 void TMainForm::buildDisplayFilesPage(QWidget* page)
 {
-    auto* ansi = buildDisplayGroup(QStringLiteral("ANSI (.BBS) output Display File Paths"), QuorraPath::BBS_Single,
-                                   QStringLiteral("ANSI"), kAnsiFilter);
+    auto* ansi = buildDisplayGroup(QStringLiteral("ANSI (.BBS) output Display File Paths"),
+                                   QuorraPath::BBS_Single, QStringLiteral("ANSI"), kAnsiFilter);
     ansi->setObjectName(QStringLiteral("gb_ANSI"));
-    auto* html = buildDisplayGroup(QStringLiteral("HTML (.HTM) output Display File Paths"), QuorraPath::HTM_Single,
-                                   QStringLiteral("HTML"), kHtmlFilter);
+    auto* html = buildDisplayGroup(QStringLiteral("HTML (.HTM) output Display File Paths"),
+                                   QuorraPath::HTM_Single, QStringLiteral("HTML"), kHtmlFilter);
     html->setObjectName(QStringLiteral("gb_HTML"));
     ansi->setParent(page);
     html->setParent(page);
@@ -441,8 +445,9 @@ void TMainForm::bt_SaveKeywordsClick()
 void TMainForm::bt_CancelClick()
 {
     if (bt_SaveKeywords->isEnabled() &&
-        m_prompter.askYesNo("You have not saved the changes you made to the Keywords.  Do you want to save them "
-                            "before exiting?")) {
+        m_prompter.askYesNo(
+            "You have not saved the changes you made to the Keywords.  Do you want to save them "
+            "before exiting?")) {
         if (!m_config.saveKeywords(Stored(m_keywords->toPlainText()))) {
             // The keywords are still only on screen: stay open so that they are not lost.
             m_prompter.showWarning(Cp1252ToUtf8(m_config.error()));

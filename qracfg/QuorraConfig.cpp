@@ -27,7 +27,9 @@ constexpr std::size_t kNumDrops = 14;
 
 bool FileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -35,7 +37,9 @@ bool FileExists(const std::string& path)
 // for a user whose rights would allow it. errno tells why when false.
 bool MayReplace(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0)
         return true;
     if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
@@ -181,7 +185,9 @@ bool QuorraConfig::readLines(std::string_view name, std::vector<std::string>& li
     const std::string path = filePath(name);
     errno = 0;
     if (!ReadTextLines(path, lines)) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (errno == 0 && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             errno = EISDIR;
         m_error = "Cannot open file \"" + path + "\". " + SystemError(errno);
@@ -218,8 +224,9 @@ bool QuorraConfig::load(QuorraFiles& files)
     if (!readLines(ConfigName, files.config))
         return false;
     if (files.config.size() < ConfigLines) {
-        m_error = "\"" + filePath(ConfigName) + "\" holds " + IntText(static_cast<int64_t>(files.config.size())) +
-                  " lines; " + IntText(ConfigLines) + " are needed.";
+        m_error = "\"" + filePath(ConfigName) + "\" holds " +
+                  IntText(static_cast<int64_t>(files.config.size())) + " lines; " + IntText(ConfigLines) +
+                  " are needed.";
         return false;
     }
 

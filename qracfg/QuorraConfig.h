@@ -14,8 +14,7 @@
 #include <vector>
 
 // The five list files, in the order a save writes them.
-enum class QuorraList : std::size_t
-{
+enum class QuorraList : std::size_t {
     SecLev,    // skiplevl.lst: skip calls by security level
     FullName,  // skipname.lst: skip calls by full name
     BadInName, // badname.lst: skip calls with bad words in "Name"
@@ -26,8 +25,7 @@ constexpr std::size_t QuorraListCount = 5;
 using QuorraLists = std::array<std::vector<std::string>, QuorraListCount>;
 
 // Lines 7 to 14 of dozera.cfg: header and footer, then the six display files.
-enum class QuorraPath : std::size_t
-{
+enum class QuorraPath : std::size_t {
     Header,
     Footer,
     BBS_Single,
@@ -42,13 +40,13 @@ constexpr std::size_t QuorraPathCount = 8;
 // The values the editor shows and saves (every line but 6).
 struct QuorraValues
 {
-    std::string title;    // line 1
-    std::string path;     // line 2: DOZERA's work directory
-    std::string confNum;  // line 3
-    bool realName = true; // line 4: "REALNAME" (true) or "ALIAS" (false)
-    bool timeOn = false;  // line 5: "TIMEON" (true) or "TIMEOFF" (false)
+    std::string title;                              // line 1
+    std::string path;                               // line 2: DOZERA's work directory
+    std::string confNum;                            // line 3
+    bool realName = true;                           // line 4: "REALNAME" (true) or "ALIAS" (false)
+    bool timeOn = false;                            // line 5: "TIMEON" (true) or "TIMEOFF" (false)
     std::array<std::string, QuorraPathCount> paths; // lines 7 to 14
-    std::string numDrops; // line 15
+    std::string numDrops;                           // line 15
 };
 
 // Everything one load brings in.

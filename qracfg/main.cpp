@@ -64,7 +64,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("QRACFG"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
-    const QString dir = haveDir ? QString::fromLocal8Bit(dirArg.c_str()) : QCoreApplication::applicationDirPath();
+    const QString dir =
+        haveDir ? QString::fromLocal8Bit(dirArg.c_str()) : QCoreApplication::applicationDirPath();
     const QFileInfo info(dir);
     if (!info.isDir()) {
         std::fprintf(stderr, "qracfg: %s is not a directory\n", qPrintable(dir));

@@ -1,5 +1,5 @@
-#include "qracfg/HelpDialog.h"
 #include "qracfg/MainForm.h"
+#include "qracfg/HelpDialog.h"
 #include "qracfg/RadioGroup.h"
 
 #include "QracfgTestFiles.h"
@@ -88,8 +88,8 @@ TEST_F(MainFormTest, EmptyDirectoryOpensOnGeneralWithDefaults)
         EXPECT_EQ(find<QLabel>(label)->text(), "0 items") << label;
     for (const char* list : {"cb_SecLev", "cb_FullName", "cb_BadInName", "cb_badInFrom", "cb_SC_SecLev"})
         EXPECT_EQ(find<QComboBox>(list)->count(), 0) << list;
-    for (const char* edit : {"e_BBS_Single", "e_BBS_Combined", "e_BBS_Drop", "e_HTM_Single", "e_HTM_Combined",
-                             "e_FooterPath"})
+    for (const char* edit :
+         {"e_BBS_Single", "e_BBS_Combined", "e_BBS_Drop", "e_HTM_Single", "e_HTM_Combined", "e_FooterPath"})
         EXPECT_EQ(text(edit), "none") << edit;
     EXPECT_FALSE(find<QPushButton>("bt_Save")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("bt_SaveKeywords")->isEnabled());
@@ -108,7 +108,9 @@ TEST_F(MainFormTest, LinesFourAndFiveChooseTheRadioItems)
     {
         const char* line4;
         const char* item;
-    } cases[] = {{"realname", "Real Name"}, {"REALNAME", "Real Name"}, {"Alias", "Account Name"},
+    } cases[] = {{"realname", "Real Name"},
+                 {"REALNAME", "Real Name"},
+                 {"Alias", "Account Name"},
                  {"anything", "Account Name"}};
     for (const auto& c : cases) {
         m_tmp.write("dozera.cfg", Config(c.line4));
@@ -136,8 +138,8 @@ TEST_F(MainFormTest, SaveWritesLocalAndNoneKeepsLaterLinesAndEnds)
     EXPECT_EQ(text("e_headerPath"), "none");
     EXPECT_EQ(text("e_HTM_Single"), "none");
     EXPECT_EQ(m_tmp.read("dozera.cfg"),
-              CrLf({"Callers Today", "/bbs/dozera/", "3", "ALIAS", "TIMEOFF", "LOCAL", "none", "ftr.bbs", "s.bbs",
-                    "c.bbs", "d.bbs", "none", "c.htm", "d.htm", "7", ";-- notes", "after fifteen"}));
+              CrLf({"Callers Today", "/bbs/dozera/", "3", "ALIAS", "TIMEOFF", "LOCAL", "none", "ftr.bbs",
+                    "s.bbs", "c.bbs", "d.bbs", "none", "c.htm", "d.htm", "7", ";-- notes", "after fifteen"}));
     for (const char* list : {"skiplevl.lst", "skipname.lst", "badname.lst", "badfrom.lst", "RegLevel.lst"})
         EXPECT_EQ(m_tmp.read(list), "") << list;
     EXPECT_FALSE(form.isVisible());
@@ -165,8 +167,8 @@ TEST_F(MainFormTest, FailingListFileStopsTheSaveWithTheReasonAndStaysOpen)
     m_tmp.write("dozera.cfg", Config("Alias"));
     m_tmp.write("badname.lst", "darn\r\n");
     std::filesystem::permissions(m_tmp.file("badname.lst"), std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::group_read |
-                                                                 std::filesystem::perms::others_read);
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::others_read);
     TMainForm& form = open();
     ASSERT_TRUE(form.isVisible());
     ASSERT_FALSE(form.quitTimer().isActive());
@@ -236,9 +238,10 @@ TEST_F(MainFormTest, KeywordsSaveOnTheirOwnAndCancelAsksAboutThem)
         find<QLineEdit>("e_ConfNum")->setText("99"); // dropped by Cancel
         m_prompter.queueYesNo(c.answer);
         click("bt_Cancel");
-        EXPECT_EQ(m_prompter.texts(ScriptedPrompter::Shown::Question),
-                  std::vector<std::string>{"You have not saved the changes you made to the Keywords.  Do you want "
-                                           "to save them before exiting?"});
+        EXPECT_EQ(
+            m_prompter.texts(ScriptedPrompter::Shown::Question),
+            std::vector<std::string>{"You have not saved the changes you made to the Keywords.  Do you want "
+                                     "to save them before exiting?"});
         EXPECT_EQ(m_tmp.read("Keywords.lst"), c.file);
         EXPECT_EQ(m_tmp.read("dozera.cfg"), Config("Alias"));
         EXPECT_FALSE(form.isVisible());
@@ -275,7 +278,8 @@ TEST_F(MainFormTest, BrowseButtonsAskWithTheirTitlesAndFilters)
     };
     m_tmp.write("dozera.cfg", Config("Alias"));
     open();
-    EXPECT_EQ(m_form->findChild<QPushButton*>("sb_headerPath"), nullptr) << "header and footer have no browse button";
+    EXPECT_EQ(m_form->findChild<QPushButton*>("sb_headerPath"), nullptr)
+        << "header and footer have no browse button";
     for (const auto& c : cases) {
         m_chooser.queue(""); // cancelled: the field stays
         click(c.button);

@@ -53,7 +53,8 @@ ProgramRun RunQracfg(const QStringList& args)
 TEST(QracfgProgramTest, ShortConfigurationEndsTheProgramOnItsOwn)
 {
     TempDir tmp;
-    const std::string fourteen = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n";
+    const std::string fourteen =
+        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n";
     tmp.write("dozera.cfg", fourteen);
     const ProgramRun run = RunQracfg({QStringLiteral("--dir"), QString::fromStdString(tmp.dir())});
     EXPECT_TRUE(run.finished) << run.output;

@@ -14,9 +14,9 @@ namespace {
 // A complete configuration: fifteen values and two lines after them.
 std::string SampleConfig(const std::string& line4 = "ALIAS", const std::string& eol = "\r\n")
 {
-    const char* lines[] = {"Callers Today", "C:\\DOZERA\\", "12",  line4.c_str(), "TIMEON",
-                           "16800",         "hdr.bbs",      "",    "s.bbs",      "c.bbs",
-                           "d.bbs",         "s.htm",        "c.htm", "d.htm",    "7",
+    const char* lines[] = {"Callers Today", "C:\\DOZERA\\", "12",    line4.c_str(), "TIMEON",
+                           "16800",         "hdr.bbs",      "",      "s.bbs",       "c.bbs",
+                           "d.bbs",         "s.htm",        "c.htm", "d.htm",       "7",
                            "; my notes",    "Line 99: kept"};
     std::string out;
     for (const char* l : lines)
@@ -24,7 +24,8 @@ std::string SampleConfig(const std::string& line4 = "ALIAS", const std::string& 
     return out;
 }
 
-const char* const kListNames[] = {"skiplevl.lst", "skipname.lst", "badname.lst", "badfrom.lst", "RegLevel.lst"};
+const char* const kListNames[] = {"skiplevl.lst", "skipname.lst", "badname.lst", "badfrom.lst",
+                                  "RegLevel.lst"};
 
 } // namespace
 
@@ -42,7 +43,14 @@ TEST(QuorraConfigTest, EmptyDirectoryGetsTheDefaultFileWithItsCommentBlock)
         "REALNAME",
         "TIMEOFF",
         "16800",
-        "none", "none", "none", "none", "none", "none", "none", "none",
+        "none",
+        "none",
+        "none",
+        "none",
+        "none",
+        "none",
+        "none",
+        "none",
         "5",
         ";-----------------------------------------------",
         "Line 1: Title text placed at the top of the display files",
@@ -170,9 +178,9 @@ TEST(QuorraConfigTest, SaveWritesFifteenValuesKeepsTheRestAndWritesEveryList)
     lists[4] = {"caf\xe9"};
     ASSERT_TRUE(config.save(files.config, v, lists)) << config.error();
 
-    EXPECT_EQ(tmp.read("dozera.cfg"),
-              CrLf({"Callers Today", "C:\\DOZERA\\", "12", "REALNAME", "TIMEOFF", "LOCAL", "none", "none", "s.bbs",
-                    "c.bbs", "d.bbs", "s.htm", "c.htm", "d.htm", "7", "; my notes", "Line 99: kept"}));
+    EXPECT_EQ(tmp.read("dozera.cfg"), CrLf({"Callers Today", "C:\\DOZERA\\", "12", "REALNAME", "TIMEOFF",
+                                            "LOCAL", "none", "none", "s.bbs", "c.bbs", "d.bbs", "s.htm",
+                                            "c.htm", "d.htm", "7", "; my notes", "Line 99: kept"}));
     EXPECT_EQ(tmp.read("skiplevl.lst"), CrLf({"10", ""}));
     EXPECT_EQ(tmp.read("skipname.lst"), "");
     EXPECT_EQ(tmp.read("badname.lst"), "");
@@ -186,7 +194,7 @@ TEST(QuorraConfigTest, SaveStopsAtTheFileThatCannotBeWrittenAndKeepsTheOnesBefor
     enum Blocker { ReadOnlyFile, DirectoryInTheWay };
     const struct
     {
-        const char* name; // the file that cannot be written
+        const char* name;    // the file that cannot be written
         std::size_t written; // files of the save order written before it
         Blocker blocker;
     } cases[] = {
@@ -195,8 +203,8 @@ TEST(QuorraConfigTest, SaveStopsAtTheFileThatCannotBeWrittenAndKeepsTheOnesBefor
         {"RegLevel.lst", 5, ReadOnlyFile},
         {"dozera.cfg", 0, ReadOnlyFile},
     };
-    const std::string order[] = {"dozera.cfg", "skiplevl.lst", "skipname.lst", "badname.lst", "badfrom.lst",
-                                 "RegLevel.lst"};
+    const std::string order[] = {"dozera.cfg",  "skiplevl.lst", "skipname.lst",
+                                 "badname.lst", "badfrom.lst",  "RegLevel.lst"};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.blocker == ReadOnlyFile ? " read-only" : " directory"));
         TempDir tmp;
@@ -225,7 +233,8 @@ TEST(QuorraConfigTest, SaveStopsAtTheFileThatCannotBeWrittenAndKeepsTheOnesBefor
         for (std::size_t i = 0; i < std::size(order); ++i) {
             if (order[i] == c.name) {
                 if (c.blocker == ReadOnlyFile) {
-                    EXPECT_EQ(tmp.read(c.name), c.name == std::string("dozera.cfg") ? configBefore : "old\r\n");
+                    EXPECT_EQ(tmp.read(c.name),
+                              c.name == std::string("dozera.cfg") ? configBefore : "old\r\n");
                 }
             } else if (i < c.written) {
                 EXPECT_NE(tmp.read(order[i]).find(i == 0 ? "LOCAL" : "new"), std::string::npos) << order[i];
@@ -254,9 +263,9 @@ TEST(QuorraConfigTest, FixedNamesAreFoundInAnyLetterCaseAndKeepTheirSpelling)
     lists[0] = {"20"};
     ASSERT_TRUE(config.save(files.config, QuorraConfig::ValuesFromLines(files.config), lists));
     ASSERT_TRUE(config.saveKeywords("Y"));
-    EXPECT_EQ(tmp.entries(), (std::vector<std::string>{"DOZERA.CFG", "KEYWORDS.LST", "RegLevel.lst",
-                                                       "SkipLevl.LST", "badfrom.lst", "badname.lst",
-                                                       "skipname.lst"}));
+    EXPECT_EQ(tmp.entries(),
+              (std::vector<std::string>{"DOZERA.CFG", "KEYWORDS.LST", "RegLevel.lst", "SkipLevl.LST",
+                                        "badfrom.lst", "badname.lst", "skipname.lst"}));
     EXPECT_EQ(tmp.read("SkipLevl.LST"), "20\r\n");
     EXPECT_EQ(tmp.read("KEYWORDS.LST"), "Y\r\n");
     EXPECT_NE(tmp.read("DOZERA.CFG").find("LOCAL"), std::string::npos);
