@@ -125,16 +125,26 @@ TEST(TwoProcesses, SimulateStopsCleanlyOnSigterm)
 {
     TempDir dir;
     ASSERT_TRUE(BoardAdmin::CreateTestBoard(dir.path(), {"Ann Archer", "Bob Baker", "Cy Cole", "Dee Dale"}));
-    const pid_t pid = StartWcctlBinary({"--board", dir.path(), "simulate", "--pace", "0.02", "--seed", "5"});
+    const pid_t pid = StartWcctlBinary({"--board", dir.path(), "simulate", "--pace", "0.02", "--seed", "5", "--for", "60"});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Once a caller is on, the simulation runs (and has its stop handlers).
+    SqliteBoard board(dir.path());
+    ASSERT_TRUE(board.open());
+    bool busy = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!busy && std::chrono::steady_clock::now() < giveUp) {
+        for (int n = 1; n <= 10 && !busy; ++n) {
+            TWildcatNodeInfo info;
+            busy = board.GetNodeInfo(n, info) && info.Status() >= nsSigningOn;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(busy);
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    SqliteBoard board(dir.path());
-    ASSERT_TRUE(board.open());
     for (int n = 1; n <= 10; ++n) {
         TWildcatNodeInfo info;
         ASSERT_TRUE(board.GetNodeInfo(n, info));
