@@ -34,6 +34,15 @@ bool Fits(const std::string& text, std::size_t width)
     return text.size() < width;
 }
 
+// Texts that go into the activity logs must stay on one line.
+bool HasControl(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
 // Appends bytes to a file; oldSize receives the size before (-1 when the file was new).
 bool AppendBytes(const std::string& path, const std::string& bytes, off_t& oldSize)
 {
@@ -378,6 +387,10 @@ uint32_t BoardAdmin::addUser(TUserRec& user)
     }
     if (!Fits(name, TUserRec::wName)) {
         fail(Status::BadValue, "a user's name must have at most 71 characters");
+        return 0;
+    }
+    if (HasControl(name)) {
+        fail(Status::BadValue, "a user's name cannot hold control characters");
         return 0;
     }
     try {
@@ -770,8 +783,8 @@ bool BoardAdmin::beginLogon(int node, const std::string& name, const std::string
 {
     if (!checkNode(node))
         return false;
-    if (!Fits(speed, TWildcatNodeInfo::wSpeed))
-        return fail(Status::BadValue, "the speed text must have at most 7 characters");
+    if (!Fits(speed, TWildcatNodeInfo::wSpeed) || HasControl(speed))
+        return fail(Status::BadValue, "the speed text must have at most 7 characters, all printable");
     try {
         SQLite::Database& db = d->base();
         WriteScope tx(db);
@@ -840,8 +853,8 @@ bool BoardAdmin::completeLogon(int node)
         TWildcatNodeInfo info;
         if (!nodeInfo(node, info))
             return false;
-        if (info.Status() < nsSigningOn)
-            return fail(Status::NoCaller, "no caller on node " + std::to_string(node));
+        if (info.Status() != nsSigningOn)
+            return fail(Status::NoCaller, "no caller signing on at node " + std::to_string(node));
         const bool navigator = UpperText(info.Activity()).find("NAVIGAT") != std::string::npos;
         if (!setActivity(node, navigator ? "wcNAVIGATOR Main Menu" : "Main Menu"))
             return false;
@@ -872,6 +885,8 @@ bool BoardAdmin::setActivity(int node, const std::string& text)
         return false;
     if (!Fits(text, TWildcatNodeInfo::wActivity))
         return fail(Status::BadValue, "the activity text must have at most 31 characters");
+    if (HasControl(text))
+        return fail(Status::BadValue, "the activity text cannot hold control characters");
     try {
         SQLite::Database& db = d->base();
         WriteScope tx(db);

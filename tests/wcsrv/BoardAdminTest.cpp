@@ -147,6 +147,9 @@ TEST_F(NodeLife, NavigatorAndRefusedNodesAndWrongRequests)
          BoardAdmin::Status::BadValue},
         {"no caller", [&] { return admin().setActivity(2, "x"); }, BoardAdmin::Status::NoCaller},
         {"logoff without caller", [&] { return admin().logoff(2); }, BoardAdmin::Status::NoCaller},
+        {"caller on already", [&] { return admin().completeLogon(1); }, BoardAdmin::Status::NoCaller},
+        {"activity on two lines", [&] { return admin().setActivity(1, "one\r\n---"); },
+         BoardAdmin::Status::BadValue},
         {"activity too long", [&] { return admin().setActivity(1, std::string(32, 'a')); },
          BoardAdmin::Status::BadValue},
     };
