@@ -92,6 +92,19 @@ TEST_F(LastCallers, FirstCallCreatesBothFilesAndUpdatesTheExtraRecord)
     EXPECT_FALSE(fs::exists(path("pl_temp.Atp")));
 }
 
+TEST_F(LastCallers, TheExtraRecordIsUpdatedWhereItLiesEvenWithABrokenNumbering)
+{
+    // Bob's record claims number 1, which is Ann's place: Ann's record must stay as it is.
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, ann, "ann"), Extra(1, bob, "bob")});
+    const std::string annBefore = ReadBytes(path("pl_usr.dat")).substr(0, TExtraUserRec::Size);
+    ASSERT_TRUE(data->AddLastCaller(2, slotFor(bob, "HTTP")));
+    const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(ReadBytes(path("pl_usr.dat")).substr(0, TExtraUserRec::Size), annBefore);
+    EXPECT_EQ(records[1].Comment(1), "bob");
+    EXPECT_EQ(records[1].ConnType(), "WebBrowser");
+}
+
 TEST_F(LastCallers, ConnectionTypeFollowsSpeedAndNavigator)
 {
     struct Case
