@@ -380,7 +380,8 @@ void TMainForm::updateCount(QuorraList list)
 
 void TMainForm::setModified()
 {
-    bt_Save->setEnabled(true);
+    if (bt_Save) // the pages are built before the buttons below them
+        bt_Save->setEnabled(true);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
