@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Paths.h"
 #include "kelvane/app/KelvanePaths.h"
+#include "kelvane/app/QuitOnSignal.h"
 #include "kelvane/app/SplashLogin.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/settings/ShippedData.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     QObject::connect(&bus, &InstanceBus::messageReceived, &form, &TForm1::busMessage);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TForm1::shutDown);
 
+    QuitOnSignals(&form);
     form.show();
     int rc = 1;
     if (!form.terminateRequested())

@@ -680,6 +680,8 @@ void TForm1::shutDown()
     m_closed = true;
     m_pollTimer->stop();
     m_mailTimer->stop();
+    if (m_help)
+        m_help->close();
     QCoreApplication::processEvents();
     if (m_hooks.saveNotes)
         m_hooks.saveNotes();
@@ -859,8 +861,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::showHelp(int topic)
 {
-    if (!m_help)
+    if (!m_help) {
         m_help = new HelpWindow(m_services.helpDir, this);
+        m_help->setAttribute(Qt::WA_QuitOnClose, false);
+    }
     m_help->showTopic(topic);
 }
 
