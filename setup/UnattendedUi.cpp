@@ -77,5 +77,9 @@ bool UnattendedUi::runProgress(int, const std::function<bool()>& work)
 
 void UnattendedUi::setLabel(const std::string& text)
 {
+    // A label set again to the text it shows changes nothing on the screen.
+    if (text == m_lastLabel)
+        return;
+    m_lastLabel = text;
     printLine(text);
 }

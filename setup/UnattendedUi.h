@@ -7,6 +7,7 @@
 #include "setup/SetupUi.h"
 
 #include <iosfwd>
+#include <string>
 
 class UnattendedUi : public SetupUi
 {
@@ -32,4 +33,5 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_replace;
+    std::string m_lastLabel;
 };
