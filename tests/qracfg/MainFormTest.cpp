@@ -328,4 +328,7 @@ TEST_F(MainFormTest, DISABLED_PicturesOfEveryPage)
         QTest::qWait(50);
         m_form->grab().save(QStringLiteral("%1/page%2.png").arg(QString::fromLocal8Bit(out)).arg(i + 1));
     }
+    click("bt_Help");
+    QTest::qWait(50);
+    m_form->findChild<TQracfgHelp*>()->grab().save(QStringLiteral("%1/help.png").arg(QString::fromLocal8Bit(out)));
 }
