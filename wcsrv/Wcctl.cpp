@@ -247,12 +247,12 @@ int NodeCommand(const std::vector<std::string>& args, std::size_t from, const st
                 std::ostream& out)
 {
     const CommandLine cl = Parse(args, from, {"--speed", "--sign-on"}, {"--nav", "--local"});
-    if (cl.help || cl.words.empty()) {
+    if (cl.help) {
         out << NodeHelp;
-        if (!cl.help)
-            throw Failure{WcctlRefused, "node needs a node number and an action (see wcctl node --help)"};
         return WcctlOk;
     }
+    if (cl.words.empty())
+        throw Failure{WcctlRefused, "node needs a node number and an action (see wcctl node --help)"};
     const int node = NodeNumber(cl.words[0]);
     if (cl.words.size() < 2)
         throw Failure{WcctlRefused,
@@ -411,12 +411,12 @@ int UsersCommand(const std::vector<std::string>& args, std::size_t from, const s
                  std::ostream& out)
 {
     const CommandLine cl = Parse(args, from, {"--profile", "--password"}, {"--by-name"});
-    if (cl.help || cl.words.empty()) {
+    if (cl.help) {
         out << UsersHelp;
-        if (!cl.help)
-            throw Failure{WcctlRefused, "users needs list, show or add (see wcctl users --help)"};
         return WcctlOk;
     }
+    if (cl.words.empty())
+        throw Failure{WcctlRefused, "users needs list, show or add (see wcctl users --help)"};
     const std::string action = cl.words[0];
     const std::string name = Joined(cl.words, 1);
     if (action == "list") {

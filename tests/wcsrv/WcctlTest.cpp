@@ -97,6 +97,8 @@ TEST_F(WcctlTest, ErrorsAreOneLineWithExitCode2AndChangeNothing)
         {{"simulate", "--nodes", "81"}, "--nodes must be a number from 1 to 80"},
         {{"init", "--users", "-3"}, "--users"},
         {{"fly"}, "unknown command \"fly\""},
+        {{"node"}, "node needs a node number"},
+        {{"users"}, "users needs list, show or add"},
     };
     const std::string before = Snapshot();
     for (bool binary : {false, true}) {
