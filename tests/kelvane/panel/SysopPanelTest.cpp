@@ -9,6 +9,7 @@
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/panel/PageOnBus.h"
+#include "kelvane/panel/WcctlPage.h"
 #include "kelvane/panel/PanelAdapters.h"
 #include "kelvane/panel/PropForm.h"
 #include "kelvane/panel/QtPanelWindow.h"
@@ -46,6 +47,7 @@
 
 #include <deque>
 #include <map>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 
@@ -520,11 +522,41 @@ TEST_F(SysopPanelTest, APageFromTheCommandLineReachesThePanelOverTheBus)
                          panel->HandleBusMessage(name, word, lparam);
                      });
     QSignalSpy received(&bus, &InstanceBus::messageReceived);
-    ASSERT_TRUE(PageSysopOnBus(home, 3, "Need help", &error)) << error;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunWcctlPage({"3", "Need help", "--kelvane-home", home}, out, err), 0) << err.str();
     ASSERT_TRUE(received.wait(3000));
     EXPECT_EQ(form->findChild<QLabel*>("PageLabel")->text(), "Page from: Cy Cole");
     EXPECT_EQ(form->status, "Reason: Need help");
     qunsetenv("KV_INSTANCE_DIR");
+}
+
+TEST(WcctlPageTest, RefusesAWrongCommandLine)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"3"}, 2, "page needs a node"},
+        {{"x", "help"}, 2, "page needs a node"},
+        {{"0", "help"}, 2, "page needs a node"},
+        {{"81", "help"}, 2, "page needs a node"},
+        {{"3", "help", "--kelvane-home"}, 2, "--kelvane-home needs"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunWcctlPage(c.args, out, err), c.code);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    const QByteArray saved = qgetenv("KELVANE_HOME");
+    qunsetenv("KELVANE_HOME");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunWcctlPage({"3", "help"}, out, err), 2);
+    EXPECT_NE(err.str().find("no Kelvane home"), std::string::npos);
+    if (!saved.isNull())
+        qputenv("KELVANE_HOME", saved);
 }
 
 TEST(QtPanelWindowTest, DrivesTheMainWindowsTimersByName)
