@@ -68,6 +68,8 @@ struct Command
     int32_t indexOfItem = 0;
     const char* destination = nullptr;
     bool overwrite = false;
+    bool freshen = false;
+    bool update = false;
     bool test = false;
     bool noDirectoryNames = false;
     const char* decryptCode = nullptr;
@@ -118,6 +120,7 @@ private:
         zip_uint64_t index;
         std::string name;
         std::string base;
+        std::string relative; // where it goes below the destination
         zip_uint64_t size;
         time_t mtime;
         bool hasMtime;
@@ -157,6 +160,30 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
             continue;
         if (base.empty() || base == "." || base == "..")
             return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
+        std::string relative = base;
+        if (!m_c.noDirectoryNames)
+        {
+            // Directory names kept: every component must stay below the destination.
+            relative.clear();
+            std::string component;
+            std::string rest = name;
+            for (char& ch : rest)
+                if (ch == '\\')
+                    ch = '/';
+            if (rest.front() == '/' || (rest.size() > 1 && rest[1] == ':'))
+                return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
+            std::size_t start = 0;
+            while (start <= rest.size())
+            {
+                const std::size_t end = std::min(rest.find('/', start), rest.size());
+                component = rest.substr(start, end - start);
+                if (component == "..")
+                    return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
+                if (!component.empty() && component != ".")
+                    relative += (relative.empty() ? "" : "/") + component;
+                start = end + 1;
+            }
+        }
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
             !(m_c.decrypt && m_c.decryptCode))
             return fail(UE_ENCRYPTED, "Encrypted member without a decrypt code: " + name, name);
@@ -166,7 +193,7 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
         if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0)
             mode = static_cast<mode_t>((attributes >> 16) & 0777);
-        members.push_back({static_cast<zip_uint64_t>(i), name, base, (st.valid & ZIP_STAT_SIZE) ? st.size : 0,
+        members.push_back({static_cast<zip_uint64_t>(i), name, base, relative, (st.valid & ZIP_STAT_SIZE) ? st.size : 0,
                            st.mtime, (st.valid & ZIP_STAT_MTIME) != 0, mode | 0600});
         m_total += members.back().size;
     }
@@ -191,16 +218,35 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
     std::string dest = m_c.destination ? m_c.destination : "";
     if (!dest.empty() && dest.back() != '/')
         dest += '/';
-    const std::string target = dest + m.base;
+    const std::string target = dest + m.relative;
+    if (!m_c.test && m.relative != m.base)
+    {
+        // Directories named by the member are made below the destination.
+        std::size_t slash = m.relative.find('/');
+        while (slash != std::string::npos)
+        {
+            const std::string dir = dest + m.relative.substr(0, slash);
+            struct stat st;
+            if (::lstat(dir.c_str(), &st) != 0 ? ::mkdir(dir.c_str(), 0777) != 0 : !S_ISDIR(st.st_mode))
+                return fail(UE_WRITE, "Cannot make directory " + dir, m.name);
+            slash = m.relative.find('/', slash + 1);
+        }
+    }
+    const std::string targetDir = target.substr(0, target.rfind('/') + 1);
 
     int fd = -1;
     std::string temp;
     if (!m_c.test)
     {
         struct stat existing;
-        if (::lstat(target.c_str(), &existing) == 0)
+        const bool exists = ::lstat(target.c_str(), &existing) == 0;
+        if (!exists && m_c.freshen)
+            return UE_OK; // freshen: only files that are there already
+        if (exists && (m_c.freshen || m_c.update) && m.hasMtime && existing.st_mtime >= m.mtime)
+            return UE_OK; // freshen / update: only when the member is newer
+        if (exists)
         {
-            if (!m_c.overwrite)
+            if (!m_c.overwrite && !m_c.freshen && !m_c.update)
                 return UE_OK;
             if (m_c.message && m_c.message(DZM_REPLACE_QUERY, 0, 0, 0, m.name.c_str(), target.c_str(),
                                            m_c.messageComponent) == 1)
@@ -210,13 +256,13 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         }
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
         {
-            temp = dest + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+            temp = targetDir + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
                 break;
         }
         if (fd < 0)
-            return fail(UE_WRITE, "Cannot write in " + dest + ": " + std::strerror(errno), m.name);
+            return fail(UE_WRITE, "Cannot write in " + targetDir + ": " + std::strerror(errno), m.name);
     }
     auto discard = [&]() {
         if (fd >= 0)
@@ -363,6 +409,8 @@ int32_t dunzip(uint8_t* r)
     c.fileSpec = static_cast<const char*>(DzObject(handleField(r, 16)));
     c.indexOfItem = getField(r, 20);
     c.destination = static_cast<const char*>(DzObject(handleField(r, 24)));
+    c.freshen = getField(r, 28) != 0;
+    c.update = getField(r, 32) != 0;
     c.overwrite = getField(r, 36) != 0;
     c.test = getField(r, 44) != 0;
     c.noDirectoryNames = getField(r, 48) != 0;

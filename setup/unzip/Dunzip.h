@@ -15,6 +15,15 @@
 //  96 decrypt code           100 message callback     104 its component
 // 108 sub-options (16 bits)  118 rename callback      122 its component
 // 126 external program title 130, 134, 138 reserved (0)
+//
+// Extraction writes each member through a temporary file in its target directory and renames
+// it into place, so a damaged member never leaves a file cut short. With NoDirectoryNames a
+// member is written under its base name (after the last '/' or '\'); without it, below the
+// destination with its directories, and a member whose name is absolute or holds ".." is
+// refused. A member whose base name is empty, "." or ".." is refused either way; a refused
+// name fails the whole call before anything is written. OverWrite replaces existing files;
+// Freshen replaces only existing files older than the member; Update extracts members that
+// are missing or newer. bLF2CRLF and the sub-options are accepted and have no effect.
 
 #include <cstddef>
 #include <cstdint>

@@ -97,6 +97,44 @@ TEST(Dunzip, MemberNamesNeverLeaveTheDestination)
     }
 }
 
+TEST(Dunzip, KeepsDirectoryNamesBelowTheDestinationWhenAsked)
+{
+    TempDir t;
+    const fs::path dest = t.path() / "dest";
+    fs::create_directories(dest);
+    WriteZip(t.path() / "a.zip", {{"top.txt", "top"}, {"dir\\sub\\b.txt", "bee"}, {"./x/./c.txt", "c"}});
+    TUnzipFile unzip;
+    unzip.Options = {OverWriteFlag};
+    unzip.lpszZipFile().SetText((t.path() / "a.zip").string());
+    unzip.lpszDestination().SetText(dest.string());
+    ASSERT_TRUE(unzip.Execute(UNZIP_EXTRACT));
+    EXPECT_EQ(Listing(dest), (std::vector<std::string>{"dir", "dir/sub", "dir/sub/b.txt", "top.txt", "x", "x/c.txt"}));
+
+    for (const char* bad : {"../up.txt", "/abs/x.txt", "a/../../b.txt", "C:\\win\\x.txt"})
+    {
+        WriteZip(t.path() / "bad.zip", {{"ok.txt", "o"}, {bad, "b"}});
+        unzip.lpszZipFile().SetText((t.path() / "bad.zip").string());
+        EXPECT_FALSE(unzip.Execute(UNZIP_EXTRACT)) << bad;
+        EXPECT_EQ(unzip.LastResult(), UE_BADNAME) << bad;
+        EXPECT_FALSE(fs::exists(dest / "ok.txt")) << bad;
+    }
+    EXPECT_FALSE(fs::exists(t.path() / "up.txt"));
+
+    // Without OverWrite an existing file stays; Freshen replaces only older files.
+    WriteZip(t.path() / "c.zip", {{"top.txt", "new top"}, {"other.txt", "o"}});
+    unzip.lpszZipFile().SetText((t.path() / "c.zip").string());
+    unzip.Options = {NoDirectoryNamesFlag};
+    ASSERT_TRUE(unzip.Execute(UNZIP_EXTRACT));
+    EXPECT_EQ(ReadAll(dest / "top.txt"), "top");
+    EXPECT_EQ(ReadAll(dest / "other.txt"), "o");
+    fs::remove(dest / "other.txt");
+    fs::last_write_time(dest / "top.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    unzip.Options = {NoDirectoryNamesFlag, FreshenFlag};
+    ASSERT_TRUE(unzip.Execute(UNZIP_EXTRACT));
+    EXPECT_EQ(ReadAll(dest / "top.txt"), "new top");
+    EXPECT_FALSE(fs::exists(dest / "other.txt")) << "freshen does not add files";
+}
+
 TEST(Dunzip, DamagedOrMissingArchiveFailsCleanly)
 {
     TempDir t;

@@ -1,0 +1,102 @@
+// setup --unattended as an administrator runs it: exit codes, printed lines, --replace.
+#include "SetupFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+std::string SetupProgram()
+{
+    if (const char* dir = std::getenv("KV_BIN_DIR"))
+        return std::string(dir) + "/setup";
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/setup").string();
+}
+
+struct Result
+{
+    int code = -1;
+    std::string output;
+};
+
+Result RunSetup(const std::string& args, const fs::path& home)
+{
+    const std::string command =
+        "HOME='" + home.string() + "' QT_QPA_PLATFORM=offscreen '" + SetupProgram() + "' " + args + " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool Has(const std::string& output, const std::string& line)
+{
+    return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
+}
+} // namespace
+
+class Unattended : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(SetupProgram()))
+            GTEST_SKIP() << "setup is not built: " << SetupProgram();
+    }
+    TestPackage pkg;
+};
+
+TEST_F(Unattended, InstallsAndReportsEachStep)
+{
+    pkg.writeIni({{"AppTitle", "Trundle"}, {"AppVersion", "1.0"}, {"AppInfoFile", "lic.txt"}});
+    WriteAll(pkg.setupDir() / "lic.txt", "license");
+    pkg.writeMacros({{"APPDIR", "C:\\Trundle\\"}, {"EXTRA", "C:\\Extra\\", false, true}});
+    pkg.writeFiles({{"a.txt", 0, "APPDIR", "EXTRA"}, {"cfg.ini", 2, "APPDIR", ""}});
+    pkg.writeArchive({{"a.txt", "A"}, {"cfg.ini", "new"}});
+    const fs::path app = pkg.home() / "Trundle";
+    WriteAll(app / "cfg.ini", "mine");
+
+    const Result r = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const std::string& line : std::vector<std::string>{"Trundle Setup", "Version: 1.0", "Preparing...",
+                                   "Extracting: " + pkg.setupDirText() + "pkg.zip", "Cleaning Up...",
+                                   "Copy: " + app.string() + "/a.txt", "Setup is complete."})
+        EXPECT_TRUE(Has(r.output, line)) << line << "\n" << r.output;
+    EXPECT_EQ(ReadAll(app / "a.txt"), "A");
+    EXPECT_EQ(ReadAll(pkg.home() / "Extra/a.txt"), "A") << "a create question answers Create";
+    EXPECT_EQ(ReadAll(app / "cfg.ini"), "mine") << "a replace question answers No";
+
+    const Result again = RunSetup("--unattended --replace --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(ReadAll(app / "cfg.ini"), "new");
+}
+
+TEST_F(Unattended, ExitCodes)
+{
+    EXPECT_EQ(RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home()).code, 2);
+
+    pkg.writeIni();
+    pkg.writeMacros({{"APPDIR", "C:\\Trundle\\"}});
+    pkg.writeFiles({{"a.txt", 0, "APPDIR", ""}});
+    WriteAll(pkg.archive(), "not a zip");
+    const Result aborted = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    EXPECT_EQ(aborted.code, 1);
+    EXPECT_TRUE(Has(aborted.output, "Warning: Error Unzipping Files!")) << aborted.output;
+    EXPECT_TRUE(Has(aborted.output, "Installation Aborted")) << aborted.output;
+
+    const Result help = RunSetup("--help", pkg.home());
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--unattended"), std::string::npos);
+    EXPECT_EQ(RunSetup("--bogus", pkg.home()).code, 3);
+}
