@@ -1,5 +1,6 @@
 #include "setup/ui/MainForm.h"
 
+#include "common/Paths.h"
 #include "setup/ui/QtTexts.h"
 
 #include <QFont>
@@ -76,7 +77,7 @@ void TForm1::FormShow()
     m_title->setText(qText(m_run.TitleText()));
     m_version->setText(qText(m_run.VersionText()));
     m_copyRight->setText(qText(m_run.ini().CopyRight));
-    const QPixmap picture(qText(m_run.names().picture));
+    const QPixmap picture(qText(FindFileNoCase(m_run.names().setupDir, "lins.bmp")));
     if (!picture.isNull())
         m_picture->setPixmap(picture);
     m_runTimer->start(1500);

@@ -37,7 +37,7 @@ QGroupBox* fileGroup(QWidget* parent, const QString& title, const QString& prefi
 }
 } // namespace
 
-TReplace::TReplace(const ReplaceFields& f, QWidget* parent) : QDialog(parent)
+TReplace::TReplace(const ReplaceFields& f, QWidget* parent) : QDialog(parent), m_yes(nullptr)
 {
     setObjectName("TReplace");
     setWindowTitle(tr("Replace File?"));
@@ -57,5 +57,11 @@ TReplace::TReplace(const ReplaceFields& f, QWidget* parent) : QDialog(parent)
     layout->addWidget(fileGroup(this, tr("With This File"), "New", f.newName, f.newDate, f.newTime));
     layout->addLayout(buttons);
     resize(480, 300);
-    yes->setFocus();
+    m_yes = yes;
+}
+
+void TReplace::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_yes->setFocus();
 }

@@ -10,4 +10,10 @@ class TReplace : public QDialog
     Q_OBJECT
 public:
     TReplace(const ReplaceFields& fields, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class QPushButton* m_yes;
 };

@@ -155,7 +155,7 @@ TEST(SetupWindows, WholeInteractiveRun)
     WriteAll(pkg.setupDir() / "license.rtf",
              "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 You may use Trundle.\\par Have fun.\\par}");
     WriteAll(pkg.setupDir() / "notes.txt", "Trundle's programs go here.");
-    DrawPicture(pkg.setupDir() / "lins.bmp");
+    DrawPicture(pkg.setupDir() / "LINS.BMP");
     pkg.writeMacros({{"APPDIR", "C:\\Apps\\Trundle\\", false, false, false, "notes.txt"},
                      {"DATA", "C:\\TrundleData\\", false, true}});
     pkg.writeFiles({{"trundle", 0, "APPDIR", ""}, {"data.cfg", 2, "DATA", ""}, {"chosen.txt", 0, "APPDIR", ""}});
@@ -220,6 +220,7 @@ TEST(SetupWindows, WholeInteractiveRun)
         {"TReplace",
          [&](QWidget* w) {
              oldDate = w->findChild<QLineEdit*>("e_OldDate")->text();
+             EXPECT_EQ(QApplication::focusWidget(), w->findChild<QPushButton*>("bt_Yes"));
              newName = w->findChild<QLineEdit*>("e_NewName")->text();
              Click(w, "bt_No");
          }},
