@@ -188,9 +188,10 @@ SysopPanel::SysopPanel(QWidget* mainWindow, PanelServices services)
     if (m_services.pictureDirs.empty())
         m_services.pictureDirs.push_back(m_services.dataDir);
 
-    // Both page buttons start disabled and hidden.
+    // Both page buttons start disabled and hidden; the mailbox shows no new mail.
     m_view->SetPageButtons(false);
     m_view->SetPageLabel("", false);
+    m_view->SetMailPicture(false);
     if (m_services.attachMenus)
         attachMenus();
     attachControls();
@@ -219,12 +220,7 @@ void SysopPanel::attachControls()
                 m_services.recordHelpTopic(250);
             m_userPanel->ListClick();
         });
-        connect(list, &QListWidget::itemDoubleClicked, this, [this] {
-            if (m_userPanel->HasUserEditor())
-                m_userPanel->ListDoubleClick();
-            else
-                m_userPanel->ListClick();
-        });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { listDoubleClick(); });
         list->installEventFilter(this);
     }
     if (m_view->dismiss)
@@ -323,6 +319,15 @@ void SysopPanel::attachMenus()
     }
 }
 
+void SysopPanel::listDoubleClick()
+{
+    // Until the user editor exists the properties step is left out.
+    if (m_userPanel->HasUserEditor())
+        m_userPanel->ListDoubleClick();
+    else
+        m_userPanel->ListClick();
+}
+
 void SysopPanel::updateCommandStates()
 {
     for (QAction* action : m_userPropertiesActions)
@@ -350,9 +355,9 @@ bool SysopPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_view->list && event->type() == QEvent::KeyPress)
     {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_userPanel->HasUserEditor())
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
         {
-            m_userPanel->ListDoubleClick();
+            listDoubleClick();
             return true;
         }
         return false;

@@ -120,6 +120,7 @@ private:
     void showAppButton(int n);
     void clearAppButton(int n);
     void updateCommandStates();
+    void listDoubleClick();
 
     QWidget* m_main;
     PanelServices m_services;

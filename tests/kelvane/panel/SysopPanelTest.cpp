@@ -336,6 +336,12 @@ TEST_F(SysopPanelTest, TheLastCallersShowWithTheNewUserMarkAndTheirNotesGoToThei
     EXPECT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Bob Baker");
     EXPECT_EQ(form->field(8), "Regular");
     EXPECT_TRUE(form->memo->toPlainText().isEmpty());
+
+    // Enter in the list acts as a double click: without the user editor, as a click.
+    form->list->setCurrentRow(0);
+    QTest::keyClick(form->list, Qt::Key_Return);
+    EXPECT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Ann Archer");
+    EXPECT_EQ(form->memo->toPlainText(), "Wants more time");
 }
 
 TEST_F(SysopPanelTest, AHighlightedEntryIsLookedUpByItsName)
@@ -410,9 +416,11 @@ TEST_F(SysopPanelTest, NewMailTurnsTheMailboxPicture)
 {
     install();
     auto* mailbox = form->findChild<QToolButton*>("sbNewMail");
+    const QImage atStart = mailbox->icon().pixmap(24, 24).toImage();
+    ASSERT_FALSE(atStart.isNull()); // Mailbox.bmp from the start
     panel->CheckSysopMail();
     const QImage empty = mailbox->icon().pixmap(24, 24).toImage();
-    ASSERT_FALSE(empty.isNull());
+    EXPECT_EQ(empty, atStart);
     {
         BoardAdmin admin(boardDir);
         ASSERT_GT(admin.addMessage(0, "Ann Archer", "Sysop", "Hello"), 0);
