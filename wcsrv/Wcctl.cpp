@@ -108,6 +108,7 @@ const char* const MainHelp =
     "  mail TO ...     leave an unread message for a user\n"
     "  users ...       list, show or add users\n"
     "  simulate        callers come and go on the nodes until stopped\n"
+    "  page N REASON   a caller on node N pages the sysop of the running Kelvane\n"
     "\n"
     "The board is the one in --board DIR, else in $WCSERVER, else in $HOME/wc5/.\n"
     "Each command has --help. Errors exit with code 2 (1 when the board could not be written).\n";
