@@ -414,8 +414,9 @@ void TSetupRun::StartApplicationAndHandOff()
         if (!isRegularFile(source))
             continue;
         std::string target = h.target;
-        // A program shipped without ".exe" keeps going without it.
-        if (target.ends_with(".exe") && !SameText(BaseName(source).substr(BaseName(source).size() > 4 ? BaseName(source).size() - 4 : 0), ".exe"))
+        // An uninstaller shipped without ".exe" (a program of this host) keeps its name so.
+        const std::string found = BaseName(source);
+        if (target.ends_with(".exe") && !(found.size() > 4 && SameText(found.substr(found.size() - 4), ".exe")))
             target.resize(target.size() - 4);
         copyFile(source, m_mainDir + target, true);
     }

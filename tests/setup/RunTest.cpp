@@ -299,3 +299,38 @@ TEST_F(SetupRunTest, AskFlagGoesThroughTheCreateQuestion)
     EXPECT_FALSE(fs::exists(home() + "/More"));
     EXPECT_NE(debugLog().find("Failed to Create or Skipped Dir: " + home() + "/More/"), std::string::npos);
 }
+
+TEST_F(SetupRunTest, ApplicationStartsInTheConfirmedDirectoryAndHandOffFindsFiles)
+{
+    // AppToRunDIR naming a later macro starts the program where that macro was confirmed.
+    pkg.writeIni({{"AppToRunDIR", "tools"}, {"AppToRun", "tool"}});
+    pkg.writeMacros({{"APPDIR", "C:\\App\\"}, {"TOOLS", "tools\\", true}});
+    pkg.writeFiles({});
+    pkg.writeArchive({{"x", "x"}});
+    WriteAll(pkg.setupDir() / "untrundle", "uninstaller for this host");
+    WriteAll(pkg.setupDir() / "UNINSTALL.TXT", "how to remove");
+    const std::string moved = home() + "/Moved/Tools/";
+    ui.pages = {{true, std::nullopt}, {true, moved}};
+    EXPECT_EQ(runAll(), SetupOutcome::Completed);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].file, moved + "tool");
+    EXPECT_EQ(launcher.calls[0].dir, moved);
+    const std::string app = home() + "/App/";
+    EXPECT_EQ(ReadAll(app + "UnTrundle"), "uninstaller for this host");
+    EXPECT_EQ(ReadAll(app + "uninstall.txt"), "how to remove");
+    EXPECT_FALSE(fs::exists(app + "UnTrundle.exe"));
+
+    // A plain directory, and no directory at all.
+    struct Case
+    {
+        const char* dir;
+        std::string expected;
+    } cases[] = {{"C:\\Bin", home() + "/Bin/"}, {"", ""}};
+    for (const Case& c : cases)
+    {
+        pkg.writeIni({{"AppToRunDIR", c.dir}, {"AppToRun", "tool"}});
+        TSetupRun run = makeRun();
+        ASSERT_TRUE(run.Start());
+        EXPECT_EQ(run.ApplicationDirectory(), c.expected) << c.dir;
+    }
+}
