@@ -76,7 +76,7 @@ TEST(FormWiring, ThePanelServesTheMainWindow)
     ASSERT_TRUE(board.open());
     Quiet quiet;
     SystemClock clock;
-    const std::string source = std::getenv("KV_SOURCE_DIR") ? std::getenv("KV_SOURCE_DIR") : ".";
+    const std::string source = KV_PANEL_SOURCE_DIR;
     {
         TForm1 form(FormServices{board, quiet, quiet, quiet, clock, home, home + "data/", root.string() + "/k.ini",
                                  QString()});

@@ -268,8 +268,7 @@ protected:
         services.launcher = &recorder;
         services.programDir = home;
         services.dataDir = dataDir;
-        services.pictureDirs = {dataDir, std::string(std::getenv("KV_SOURCE_DIR") ? std::getenv("KV_SOURCE_DIR")
-                                                                                   : ".") + "/data/images"};
+        services.pictureDirs = {dataDir, std::string(KV_PANEL_SOURCE_DIR) + "/data/images"};
         panel = InstallSysopPanel(form.get(), services);
     }
     // A call of the user on the node, as the node monitor records it.
@@ -636,14 +635,13 @@ TEST(PropFormTest, Screenshots)
     DisplaySettings settings;
     TPropForm form(settings);
     form.show();
-    const QString dir = QString::fromLocal8Bit(std::getenv("KV_BIN_DIR") ? std::getenv("KV_BIN_DIR") : ".");
+    const QString dir = QString::fromLocal8Bit(KV_PANEL_OUTPUT_DIR);
     EXPECT_TRUE(form.grab().save(dir + "/TPropForm.png"));
     TGetStringDlg prompt("Password Protected", "Enter Password", "", QChar('*'), 255);
     prompt.findChild<QLineEdit*>()->setText("secret");
     prompt.show();
     EXPECT_TRUE(prompt.grab().save(dir + "/PasswordPrompt.png"));
-    const QString images = QString::fromLocal8Bit(std::getenv("KV_SOURCE_DIR") ? std::getenv("KV_SOURCE_DIR") : ".") +
-                           "/data/images/";
+    const QString images = QString::fromLocal8Bit(KV_PANEL_SOURCE_DIR) + "/data/images/";
     for (const char* name : {"Mailbox.bmp", "Mailboxf.bmp", "KVDOS.ICO", "BLANK.ICO"})
     {
         const QImage image(images + name);
