@@ -55,6 +55,8 @@ TEST(DirectoryOps, CreateQuestionAndChooserLoop)
         EXPECT_FALSE(fs::exists(first));
         ASSERT_EQ(ui.questions.size(), 2u);
         EXPECT_EQ(ui.questions[0], "Directory:\r[ " + first + " ]\rDoes Not Exists! Create IT?");
+        EXPECT_EQ(ui.chooserStarts, (std::vector<std::string>{(t.path() / "wanted/").string(), first}))
+            << "after No the chooser starts from the new choice";
     }
     {
         // Cancel in the chooser asks the question again; Skip then answers no.

@@ -192,6 +192,7 @@ AskForDirAnswer ScriptedSetupUi::askForDir(const std::string& directory)
 
 bool ScriptedSetupUi::chooseDirectory(std::string& directory)
 {
+    chooserStarts.push_back(directory);
     if (chooserAnswers.empty())
         return false;
     const std::optional<std::string> answer = chooserAnswers.front();

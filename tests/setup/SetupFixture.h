@@ -111,6 +111,7 @@ public:
     std::vector<InfoWindowArgs> infoWindows;
     std::vector<std::string> pageButtons, pageDirectories, pageNotes;
     std::vector<std::string> askedForDir;
+    std::vector<std::string> chooserStarts;
     std::vector<std::pair<std::string, std::string>> replaceAsked;
     int progressShown = 0;
 

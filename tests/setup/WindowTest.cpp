@@ -5,9 +5,11 @@
 #include "platform/Prompter.h"
 #include "setup/ui/MainForm.h"
 #include "setup/ui/PickDir.h"
+#include "setup/DebugLog.h"
 #include "setup/ui/QtSetupUi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -272,4 +274,40 @@ TEST(SetupWindows, MissingInstallIniClosesTheMainWindow)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(form.outcome(), SetupOutcome::MissingIni);
     EXPECT_EQ(prompter.warnings, std::vector<std::string>{"ERROR!... INSTALL.INI Missing!"});
+}
+
+TEST(SetupWindows, ChooserFollowsTheTreeAndKeepsTheLeaf)
+{
+    App();
+    TempDir t;
+    const QString root = QString::fromStdString(t.path().string());
+    QDir().mkpath(root + "/Apps/MyApp");
+    QDir().mkpath(root + "/Programs");
+    const TDebugLog debug((t.path() / "Debug.log").string());
+    const QString savedDir = QDir::currentPath();
+    {
+        TPick_Dir chooser((t.path() / "Apps/MyApp/").string(), &debug);
+        auto* edit = chooser.findChild<QLineEdit*>("e_Dir");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), root + "/Apps/MyApp/");
+        chooser.moveTreeTo(root + "/Programs");
+        EXPECT_EQ(edit->text(), root + "/Programs/MyApp/");
+        EXPECT_EQ(QDir::currentPath(), root + "/Programs") << "the tree moves the current directory";
+        chooser.moveTreeTo(root + "/Apps/MyApp");
+        EXPECT_EQ(edit->text(), root + "/Apps/MyApp/") << "back at the start proposes the start again";
+        chooser.moveTreeTo(root + "/Apps");
+        EXPECT_EQ(chooser.directory(), (t.path() / "Apps/MyApp/").string());
+        EXPECT_GT(chooser.findChild<QComboBox*>("DriveList")->count(), 0);
+    }
+    {
+        // A starting directory that does not exist yet stays proposed as it is.
+        TPick_Dir chooser((t.path() / "New/Sub/Trundle/").string(), &debug);
+        EXPECT_EQ(chooser.findChild<QLineEdit*>("e_Dir")->text(), root + "/New/Sub/Trundle/");
+        EXPECT_EQ(chooser.treeDirectory(), root);
+    }
+    QDir::setCurrent(savedDir);
+    const std::string log = ReadAll(t.path() / "Debug.log");
+    EXPECT_NE(log.find("DirCheck1: Programs    DirWas: " + t.path().string() + "/Programs\r\nDirCheck2: MyApp/\r\n"),
+              std::string::npos)
+        << log;
 }
