@@ -3,6 +3,7 @@
 # makes a demo board (a few hundred users, ten nodes, mail, activity logs) and a Kelvane home
 # for it under demo/, lets callers come and go on the ten nodes and opens Kelvane. Closing
 # Kelvane stops the callers. Without a display: xvfb-run -a ./run.sh
+# KV_BUILD_DIR chooses another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -22,12 +23,13 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build=${KV_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(kelvane wcctl kvsignal)
-if cmake --build build --target help | grep -q '^kv_data:'; then
+if cmake --build "$build" --target help | grep -q '^kv_data:'; then
     targets+=(kv_data)
 fi
-cmake --build build --target "${targets[@]}"
+cmake --build "$build" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh" >&2
@@ -41,7 +43,7 @@ sysop="Dana Whitfield"
 bbs="Kelvane Demo BBS"
 if [ ! -f "$board/board.db" ]; then
     echo "Making the demo board in $board"
-    build/bin/wcctl init "$board" --users 300 --nodes 10 --sysop "$sysop" --bbs "$bbs"
+    "$build"/bin/wcctl init "$board" --users 300 --nodes 10 --sysop "$sysop" --bbs "$bbs"
 fi
 mkdir -p "$home/data"
 if [ ! -f "$home/data/plsetup.cfg" ]; then
@@ -50,7 +52,7 @@ if [ ! -f "$home/data/plsetup.cfg" ]; then
 fi
 
 export WCSERVER=$board
-build/bin/wcctl --board "$board" simulate --nodes 10 --quiet &
+"$build"/bin/wcctl --board "$board" simulate --nodes 10 --quiet &
 simulation=$!
 stop_simulation() {
     kill "$simulation" 2>/dev/null || true
@@ -59,4 +61,4 @@ stop_simulation() {
 trap stop_simulation EXIT
 
 echo "Kelvane is watching $board; callers come and go on nodes 1 to 10. Close Kelvane to stop."
-build/bin/kelvane --home "$home" --ini "$demo/kelvane.ini"
+"$build"/bin/kelvane --home "$home" --ini "$demo/kelvane.ini"

@@ -469,7 +469,6 @@ void TForm1::buildPanel(QWidget* contents)
         auto* e = new QLineEdit(contents);
         e->setObjectName(QStringLiteral("lcEdit%1").arg(n));
         e->setReadOnly(true);
-        e->setFrame(false);
         e->setFont(small);
         e->setFixedSize(135, 18);
         e->setContextMenuPolicy(Qt::NoContextMenu);
@@ -505,10 +504,14 @@ void TForm1::buildStatusBar()
     m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel1"));
     m_statusPanel->setMinimumWidth(350);
+    m_statusPanel->setFrameShape(QFrame::Panel);
+    m_statusPanel->setFrameShadow(QFrame::Sunken);
     m_progress = new ProgressPanel(m_statusBar);
     m_thirdPanel = new QLabel(m_statusBar);
     m_thirdPanel->setObjectName(QStringLiteral("StatusPanel3"));
     m_thirdPanel->setFixedWidth(50);
+    m_thirdPanel->setFrameShape(QFrame::Panel);
+    m_thirdPanel->setFrameShadow(QFrame::Sunken);
     m_statusBar->addWidget(m_statusPanel, 1);
     m_statusBar->addWidget(m_progress);
     m_statusBar->addWidget(m_thirdPanel);
