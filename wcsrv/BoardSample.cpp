@@ -300,10 +300,14 @@ bool PopulateSampleBoard(BoardAdmin& admin, int users, uint32_t seed)
                     return false;
             }
         }
-        // Mail: the sysop has read every message sent so far; some callers have unread mail.
+        // Mail: the sysop has read every message sent so far, in every conference; some callers
+        // have unread mail.
         TUserRec sysopRec;
         if (!admin.findUser(sysop, sysopRec))
             return false;
+        for (int conf = 1; conf < conferences; ++conf)
+            if (!admin.setLastRead(sysopRec.Id(), conf, perConference))
+                return false;
         int32_t last = 0;
         for (int i = 0; i < 6; ++i) {
             last = admin.addMessage(0, anyone(), sysop, Pick(rng, Subjects),

@@ -230,7 +230,8 @@ TEST(BoardCreate, SampleBoardIsPlausibleAndStandInsRecordCalls)
     EXPECT_EQ(withCalls, 60);
     // The sysop has read his mail; conferences hold messages.
     ASSERT_TRUE(board.GetUserByName("dana whitfield", u, cursor));
-    EXPECT_EQ(board.GetUserFirstUnread(u.Id(), 0), 0);
+    for (int conference = 0; conference < board.GetConferenceCount(); ++conference)
+        EXPECT_EQ(board.GetUserFirstUnread(u.Id(), conference), 0) << conference;
     TMsgHeader m;
     EXPECT_TRUE(board.GetMessageById(1, 1, m));
     EXPECT_TRUE(board.GetMessageById(4, 1, m));
