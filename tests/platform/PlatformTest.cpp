@@ -87,3 +87,36 @@ TEST(QtLauncher, ExeNameFindsProgramWithoutExtension)
 }
 
 } // namespace
+
+#include "platform/GetStringDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST(GetStringDlg, OneLineEntryBox)
+{
+    TGetStringDlg dlg(QStringLiteral("Password Protected"), QStringLiteral("Enter Password"), QStringLiteral("x"),
+                      QLatin1Char('*'), 255);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Password Protected"));
+    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 255);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("Prompt"))->text(), QStringLiteral("Enter Password"));
+    EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("OKButton"))->isDefault());
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("OKButton"))->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), QStringLiteral("&Cancel"));
+    // 180 x 63 dialog units: wider than high, about 2.9 : 1 for usual fonts.
+    EXPECT_GT(dlg.width(), 2 * dlg.height());
+    edit->setText(QStringLiteral("Secret"));
+    EXPECT_EQ(dlg.text(), QStringLiteral("Secret"));
+
+    TGetStringDlg plain(QStringLiteral("New password"), QStringLiteral("Password"), QString(), QChar(), 31);
+    EXPECT_EQ(plain.findChild<QLineEdit*>(QStringLiteral("Edit"))->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(plain.findChild<QLineEdit*>(QStringLiteral("Edit"))->maxLength(), 31);
+}
+
+} // namespace
