@@ -5,7 +5,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -73,6 +75,61 @@ bool writeArchive(const std::string& path)
     return zip_close(za) == 0;
 }
 
+// lins.bmp: a 24-bit picture of coloured lines fanning out over navy.
+bool writePicture(const std::string& path)
+{
+    constexpr int W = 240, H = 180;
+    constexpr int rowBytes = W * 3; // a multiple of 4 already
+    std::string pixels(static_cast<std::size_t>(rowBytes * H), '\0');
+    auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || y < 0 || x >= W || y >= H)
+            return;
+        const std::size_t at = static_cast<std::size_t>((H - 1 - y) * rowBytes + x * 3);
+        pixels[at] = static_cast<char>(b);
+        pixels[at + 1] = static_cast<char>(g);
+        pixels[at + 2] = static_cast<char>(r);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            put(x, y, 0, 0, 128);
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t r = static_cast<uint8_t>(255 - i * 12), g = static_cast<uint8_t>(80 + i * 10), b = 255;
+        const int x1 = W - 1, y1 = H - 1 - i * 11, x0 = i * 15, y0 = 0;
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int k = 0; k <= steps; ++k)
+        {
+            const int x = x0 + (x1 - x0) * k / steps, y = y0 + (y1 - y0) * k / steps;
+            put(x, y, r, g, b);
+            put(x, y + 1, r, g, b);
+        }
+    }
+    std::string file;
+    auto le = [&](uint32_t v, int n) {
+        for (int k = 0; k < n; ++k)
+            file += static_cast<char>((v >> (8 * k)) & 0xff);
+    };
+    file += "BM";
+    le(static_cast<uint32_t>(54 + pixels.size()), 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(W, 4);
+    le(H, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(static_cast<uint32_t>(pixels.size()), 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    file += pixels;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << file;
+    return static_cast<bool>(out);
+}
+
 template <typename Record>
 bool writeRecords(const std::string& path, const std::vector<Record>& records)
 {
@@ -98,13 +155,24 @@ bool WriteSamplePackage(const std::string& dir, const std::string& installDir)
     std::ofstream ini(dir + "/install.ini", std::ios::binary | std::ios::trunc);
     ini << "[Project]\r\nMacroDB=sample.mac\r\nFileDB=sample.fil\r\nAppTitle=Trundle\r\nAppVersion=3.0\r\n"
            "CompanyName=Trundle Works\r\nCopyRight=(c) 2026 Trundle Works\r\nAppToRunDIR=APPDIR\r\n"
-           "AppToRun=\r\nAppAcceptButton=1\r\n";
+           "AppToRun=\r\nAppAcceptButton=1\r\nAppInfoFile=C:\\Build\\license.rtf\r\n"
+           "AppInfoLabel=License Agreement\r\n";
     if (!ini)
+        return false;
+    std::ofstream license(dir + "/license.rtf", std::ios::binary | std::ios::trunc);
+    license << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 "
+               "{\\b Trundle License Agreement}\\par\\par "
+               "You may install Trundle on every machine of your board.\\par "
+               "Trundle comes without any warranty.\\par}";
+    std::ofstream notes(dir + "/appdir.txt", std::ios::binary | std::ios::trunc);
+    notes << "Trundle's programs go into this directory.\r\nIts documents go into docs below it.\r\n";
+    if (!license || !notes || !writePicture(dir + "/lins.bmp"))
         return false;
     std::vector<MacroRecord> macros(2);
     macros[0].setNumber(1);
     macros[0].setName("APPDIR");
     macros[0].setDirectory(installDir);
+    macros[0].setNotes("appdir.txt");
     macros[1].setNumber(2);
     macros[1].setName("DOCS");
     macros[1].setDirectory("docs\\");
