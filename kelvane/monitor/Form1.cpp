@@ -421,6 +421,7 @@ void TForm1::buildToolBar(QWidget* toolBar)
         b->setFixedSize(25, 25);
         b->setAutoRaise(true);
         b->setIcon(style()->standardIcon(speeds[i].icon));
+        b->setProperty("hint", QString::fromLatin1(speeds[i].hint));
         b->setToolTip(QString::fromLatin1(speeds[i].hint));
         b->setAccessibleName(QString::fromLatin1(speeds[i].hint));
         m_speedButtons[static_cast<std::size_t>(i)] = b;
@@ -561,9 +562,13 @@ void TForm1::setStayOnTop(bool on)
 
 void TForm1::applyHints()
 {
-    for (QToolButton* b : m_speedButtons)
-        b->setToolTipDuration(m_settings.hints ? -1 : 0);
-    setAttribute(Qt::WA_AlwaysShowToolTips, m_settings.hints);
+    // The hint of each control is kept in its "hint" property; the tool tip shows it while
+    // hints are on.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QVariant hint = w->property("hint");
+        if (hint.isValid())
+            w->setToolTip(m_settings.hints ? hint.toString() : QString());
+    }
 }
 
 // ---- start-up and shut-down ----

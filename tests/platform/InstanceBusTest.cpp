@@ -1,4 +1,5 @@
 #include "platform/InstanceBus.h"
+#include "tests/platform/BinDir.h"
 #include "tests/platform/QtTestApp.h"
 
 #include <QProcess>
@@ -12,7 +13,7 @@ namespace {
 
 QString KvSignalPath()
 {
-    return qEnvironmentVariable("KV_BIN_DIR") + QStringLiteral("/kvsignal");
+    return kvtest::BinDir() + QStringLiteral("/kvsignal");
 }
 
 // Runs kvsignal with the bus directory of the test; the exit code, or -1 when it did not finish.

@@ -351,3 +351,19 @@ TEST(AboutBox, LabelsChangeColourWithTheMouse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(kvtest::FormFixture, HintsFollowTheSetting)
+{
+    writeIni("[Settings]\r\nHints=0\r\n");
+    TForm1& f = startForm();
+    auto* next = f.findChild<QToolButton*>(QStringLiteral("sbNextNode"));
+    EXPECT_TRUE(next->toolTip().isEmpty());
+    f.settings().hints = true;
+    f.applyHints();
+    EXPECT_EQ(next->toolTip(), QStringLiteral("Next Node"));
+    EXPECT_EQ(f.findChild<QToolButton*>(QStringLiteral("sbNewMail"))->toolTip(), QStringLiteral("Check Sysop's Inbox"));
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "kelvane/app/KelvanePaths.h"
+#include "tests/platform/BinDir.h"
 #include "common/Profile.h"
 #include "wcsrv/BoardAdmin.h"
 
@@ -41,7 +42,7 @@ TEST(KelvanePaths, HomeAndIniFollowTheirOrderOfChoice)
 
 QString KelvanePath()
 {
-    return qEnvironmentVariable("KV_BIN_DIR") + QStringLiteral("/kelvane");
+    return kvtest::BinDir() + QStringLiteral("/kelvane");
 }
 
 TEST(KelvaneProgram, HelpVersionAndWrongArguments)
