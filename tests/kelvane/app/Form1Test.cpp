@@ -354,7 +354,9 @@ TEST(AboutBox, LabelsChangeColourWithTheMouse)
 
 namespace {
 
-TEST_F(kvtest::FormFixture, HintsFollowTheSetting)
+using kvtest::FormFixture;
+
+TEST_F(FormFixture, HintsFollowTheSetting)
 {
     writeIni("[Settings]\r\nHints=0\r\n");
     TForm1& f = startForm();
