@@ -7,8 +7,7 @@ void TDebugLog::Add(const std::string& line) const
 {
     if (m_path.empty())
         return;
-    if (!PathExists(m_path))
-    {
+    if (!PathExists(m_path)) {
         AppendTextLine(m_path, "Setup Debug.log");
         AppendTextLine(m_path, std::string(78, '-'));
     }

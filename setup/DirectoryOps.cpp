@@ -29,8 +29,7 @@ bool CreatePath(const std::string& directory)
 
 bool PickANewDir(std::string& directory, SetupUi& ui)
 {
-    for (;;)
-    {
+    for (;;) {
         if (!ui.chooseDirectory(directory))
             return false;
         if (DirectoryExists(directory))
@@ -46,12 +45,10 @@ bool PickANewDir(std::string& directory, SetupUi& ui)
 
 bool AskToCreateDirectory(std::string& directory, SetupUi& ui, const TDebugLog& debug)
 {
-    for (;;)
-    {
+    for (;;) {
         if (DirectoryExists(directory))
             return true;
-        switch (ui.askForDir(directory))
-        {
+        switch (ui.askForDir(directory)) {
         case AskForDirAnswer::Create:
             return CreatePath(directory);
         case AskForDirAnswer::Skip:
@@ -116,24 +113,18 @@ ReplaceFields FillReplaceFields(const std::string& existingFile, const std::stri
     f.oldName = existingFile;
     f.newName = BaseName(newFile);
     const FileStamp oldStamp = ReadFileStamp(existingFile, formatter);
-    if (oldStamp.ok)
-    {
+    if (oldStamp.ok) {
         f.oldDate = oldStamp.date;
         f.oldTime = oldStamp.time;
-    }
-    else
-    {
+    } else {
         debug.Add("dosDate Check: Could not open OLD file: " + existingFile);
         debug.Add("dosDate Old Check = -1");
     }
     const FileStamp newStamp = ReadFileStamp(newFile, formatter);
-    if (newStamp.ok)
-    {
+    if (newStamp.ok) {
         f.newDate = newStamp.date;
         f.newTime = newStamp.time;
-    }
-    else
-    {
+    } else {
         debug.Add("dosDate Check: Could not open NEW file");
         debug.Add("dosDate New Check = -1");
     }

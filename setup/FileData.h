@@ -15,11 +15,11 @@ struct FileRecord
     // 2 = ask before replacing, 3 = never copy, anything else = copy over.
     int32_t copyMode() const;
     void setCopyMode(int32_t mode);
-    std::string target1() const;   // 51 bytes at 281
+    std::string target1() const; // 51 bytes at 281
     void setTarget1(const std::string& s);
-    std::string target2() const;   // 51 bytes at 332
+    std::string target2() const; // 51 bytes at 332
     void setTarget2(const std::string& s);
-    std::string fileName() const;  // 81 bytes at 383
+    std::string fileName() const; // 81 bytes at 383
     void setFileName(const std::string& s);
 };
 

@@ -4,8 +4,7 @@
 #include "common/Profile.h"
 #include "setup/PackagePath.h"
 
-namespace
-{
+namespace {
 const char* const Section = "Project";
 
 std::string text(const std::string& file, const char* key)

@@ -23,13 +23,13 @@ struct MacroRecord
     void setAsk(bool on) { bytes[14] = on ? 1 : 0; }
     bool mustExist() const { return bytes[15] != 0; }
     void setMustExist(bool on) { bytes[15] = on ? 1 : 0; }
-    std::string name() const;           // 41 bytes at 16
+    std::string name() const; // 41 bytes at 16
     void setName(const std::string& s);
-    std::string directory() const;      // 261 bytes at 57
+    std::string directory() const; // 261 bytes at 57
     void setDirectory(const std::string& s);
-    std::string resolved() const;       // 261 bytes at 318
+    std::string resolved() const; // 261 bytes at 318
     void setResolved(const std::string& s);
-    std::string notes() const;          // 261 bytes at 579
+    std::string notes() const; // 261 bytes at 579
     void setNotes(const std::string& s);
 };
 

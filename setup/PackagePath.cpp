@@ -9,8 +9,7 @@ std::string HostPath(std::string_view packagePath, const std::string& home)
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
-    {
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
         std::string rest = path.substr(2);
         while (!rest.empty() && rest.front() == '/')
             rest.erase(0, 1);

@@ -9,13 +9,13 @@ bool IsRichText(const std::string& bytes)
     return bytes.rfind("{\\rtf", 0) == 0;
 }
 
-namespace
-{
+namespace {
 bool skippedDestination(const std::string& word)
 {
-    static const char* const names[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
-                                        "footer", "listtable", "listoverridetable", "rsidtbl", "generator",
-                                        "xmlnstbl", "themedata", "datastore", "latentstyles"};
+    static const char* const names[] = {
+        "fonttbl",   "colortbl",  "stylesheet",        "info",    "pict",      "header",
+        "footer",    "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
+        "themedata", "datastore", "latentstyles"};
     for (const char* n : names)
         if (word == n)
             return true;
@@ -47,48 +47,41 @@ std::string RichTextToPlain(const std::string& rtf)
     bool groupStart = false;
     const std::size_t n = rtf.size();
     auto emit = [&](char c) {
-        if (pendingSkip > 0)
-        {
+        if (pendingSkip > 0) {
             --pendingSkip;
             return;
         }
         if (!groups.back().skip)
             out += c;
     };
-    for (std::size_t i = 0; i < n;)
-    {
+    for (std::size_t i = 0; i < n;) {
         const char c = rtf[i];
-        if (c == '{')
-        {
+        if (c == '{') {
             groups.push_back(groups.back());
             groupStart = true;
             ++i;
             continue;
         }
-        if (c == '}')
-        {
+        if (c == '}') {
             if (groups.size() > 1)
                 groups.pop_back();
             groupStart = false;
             ++i;
             continue;
         }
-        if (c == '\\')
-        {
+        if (c == '\\') {
             const bool atGroupStart = groupStart;
             groupStart = false;
             if (i + 1 >= n)
                 break;
             const char next = rtf[i + 1];
-            if (next == '*')
-            {
+            if (next == '*') {
                 if (atGroupStart)
                     groups.back().skip = true;
                 i += 2;
                 continue;
             }
-            if (next == '\'')
-            {
+            if (next == '\'') {
                 const int hi = i + 2 < n ? hexValue(rtf[i + 2]) : -1;
                 const int lo = i + 3 < n ? hexValue(rtf[i + 3]) : -1;
                 if (hi >= 0 && lo >= 0)
@@ -96,8 +89,7 @@ std::string RichTextToPlain(const std::string& rtf)
                 i += 4;
                 continue;
             }
-            if (!std::isalpha(static_cast<unsigned char>(next)))
-            {
+            if (!std::isalpha(static_cast<unsigned char>(next))) {
                 // Control symbols: escaped characters and the few with a meaning.
                 if (next == '\\' || next == '{' || next == '}')
                     emit(next);
@@ -117,13 +109,11 @@ std::string RichTextToPlain(const std::string& rtf)
             bool hasParam = false;
             long param = 0;
             bool negative = false;
-            if (j < n && rtf[j] == '-')
-            {
+            if (j < n && rtf[j] == '-') {
                 negative = true;
                 ++j;
             }
-            while (j < n && std::isdigit(static_cast<unsigned char>(rtf[j])))
-            {
+            while (j < n && std::isdigit(static_cast<unsigned char>(rtf[j]))) {
                 hasParam = true;
                 param = param * 10 + (rtf[j] - '0');
                 ++j;
@@ -141,13 +131,11 @@ std::string RichTextToPlain(const std::string& rtf)
                 emit('\t');
             else if (word == "uc" && hasParam)
                 groups.back().uc = static_cast<int>(param);
-            else if (word == "u" && hasParam)
-            {
+            else if (word == "u" && hasParam) {
                 long code = param < 0 ? param + 65536 : param;
                 emit(code < 256 ? static_cast<char>(code) : '?');
                 pendingSkip = groups.back().uc;
-            }
-            else if (word == "bullet")
+            } else if (word == "bullet")
                 emit(static_cast<char>(0x95));
             else if (word == "emdash")
                 emit(static_cast<char>(0x97));
@@ -164,8 +152,7 @@ std::string RichTextToPlain(const std::string& rtf)
             continue;
         }
         groupStart = false;
-        if (c == '\r' || c == '\n')
-        {
+        if (c == '\r' || c == '\n') {
             ++i;
             continue;
         }

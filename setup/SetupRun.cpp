@@ -13,8 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 bool isRegularFile(const std::string& path)
 {
     std::error_code ec;
@@ -39,7 +38,8 @@ constexpr std::size_t PathFieldWidth = 261;
 } // namespace
 
 TSetupRun::TSetupRun(SetupEnvironment env)
-    : m_env(std::move(env)), m_ui(*m_env.ui), m_names(SetupNames::Fixed(m_env.setupDir)), m_debug(m_names.debugLog)
+    : m_env(std::move(env)), m_ui(*m_env.ui), m_names(SetupNames::Fixed(m_env.setupDir)),
+      m_debug(m_names.debugLog)
 {
     makeDatabases();
 }
@@ -55,8 +55,7 @@ void TSetupRun::makeDatabases()
 bool TSetupRun::Start()
 {
     const std::string ini = FindFileNoCase(m_names.setupDir, "install.ini");
-    if (!isRegularFile(ini))
-    {
+    if (!isRegularFile(ini)) {
         m_ui.showWarning("ERROR!... INSTALL.INI Missing!");
         return false;
     }
@@ -74,18 +73,15 @@ SetupOutcome TSetupRun::Run()
     SetupOutcome outcome = SetupOutcome::Cancelled;
     const bool informationConfirmed = !isRegularFile(m_names.infoFile) || InformationWindow();
     m_accepted = false;
-    if (informationConfirmed && DirectoryPages())
-    {
+    if (informationConfirmed && DirectoryPages()) {
         StartInstallLog();
         const bool completed = m_ui.runProgress(m_files->RecordCount(), [this] { return ProgressWork(); });
         SaveInstallLog();
-        if (completed)
-        {
+        if (completed) {
             m_ui.showInfo("Setup is complete.");
             StartApplicationAndHandOff();
             outcome = SetupOutcome::Completed;
-        }
-        else
+        } else
             outcome = SetupOutcome::Aborted;
     }
     RestoreCurrentDir();
@@ -104,8 +100,7 @@ void TSetupRun::CaptureCurrentDir()
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     m_haveSavedDir = !ec;
-    if (m_haveSavedDir)
-    {
+    if (m_haveSavedDir) {
         m_savedDir = cwd.string();
         m_debug.Add("GotCurDir: " + m_savedDir);
     }
@@ -144,8 +139,7 @@ std::string TSetupRun::notesFileOf(const MacroRecord& record) const
 
 void TSetupRun::addUnFile(bool directory, bool keep, const std::string& path)
 {
-    if (path.size() >= PathFieldWidth)
-    {
+    if (path.size() >= PathFieldWidth) {
         m_ui.showWarning("Path too long for the uninstall file: " + path);
         return;
     }
@@ -159,8 +153,7 @@ void TSetupRun::addUnFile(bool directory, bool keep, const std::string& path)
 bool TSetupRun::DirectoryPages()
 {
     MacroRecord first;
-    if (!m_macros->GetRecord(1, first))
-    {
+    if (!m_macros->GetRecord(1, first)) {
         m_ui.showWarning("Error: Reading Seting Files.  Install Aborted!");
         return false;
     }
@@ -176,20 +169,17 @@ bool TSetupRun::DirectoryPages()
     m_debug.Add("Main Install Dir: " + m_mainDir);
     if (DirectoryExists(m_mainDir) || CreatePath(m_mainDir))
         addUnFile(true, false, m_mainDir);
-    else
-    {
+    else {
         m_ui.showWarning("Could not create directory: \r " + m_mainDir);
         return true;
     }
 
-    for (int i = 2; i <= count; ++i)
-    {
+    for (int i = 2; i <= count; ++i) {
         MacroRecord record;
         if (!m_macros->GetRecord(i, record))
             continue;
         std::string directory;
-        if (!ResolveMacroDirectory(record, *m_macros, m_mainDir, m_env.home, m_debug, directory))
-        {
+        if (!ResolveMacroDirectory(record, *m_macros, m_mainDir, m_env.home, m_debug, directory)) {
             m_pendingLog.push_back("Error get MacroName: " + FindMacroReference(record.directory()).name);
             continue;
         }
@@ -200,8 +190,7 @@ bool TSetupRun::DirectoryPages()
             break;
         directory = WithTrailingBackslash(directory);
         m_debug.Add("Before Pormpt: " + directory);
-        if (directory.size() >= PathFieldWidth)
-        {
+        if (directory.size() >= PathFieldWidth) {
             m_ui.showWarning("Directory too long for the macro database: " + directory);
             continue;
         }
@@ -210,14 +199,11 @@ bool TSetupRun::DirectoryPages()
             ready = true;
         else if (record.mustExist())
             m_debug.Add("Dir Marked as \"No Exist:Abort\" : " + directory);
-        else if (record.ask())
-        {
+        else if (record.ask()) {
             ready = AskToCreateDirectory(directory, m_ui, m_debug);
             directory = WithTrailingBackslash(directory);
             m_debug.Add((ready ? "Created Dir: " : "Failed to Create or Skipped Dir: ") + directory);
-        }
-        else
-        {
+        } else {
             ready = CreatePath(directory);
             m_debug.Add((ready ? "Created Dir: " : "Failed to Create Dir: ") + directory);
         }
@@ -246,8 +232,7 @@ bool TSetupRun::ProgressWork()
 {
     m_ui.setProgress(0, 100);
     m_ui.setLabel("Extracting: " + m_names.archive);
-    if (!Extract())
-    {
+    if (!Extract()) {
         m_ui.showWarning("Error Unzipping Files!");
         return false;
     }
@@ -266,23 +251,22 @@ bool TSetupRun::Extract()
     unzip.lpszZipFile().SetText(m_names.archive);
     unzip.lpszDestination().SetText(m_names.setupDir);
     unzip.lpszFileSpec().SetText("*.*");
-    unzip.OnMajorCallback = [this](const std::string&, int percent, bool&) { m_ui.setProgress(percent, 100); };
+    unzip.OnMajorCallback = [this](const std::string&, int percent, bool&) {
+        m_ui.setProgress(percent, 100);
+    };
     unzip.OnMinorCallback = [this](const std::string& item, int, bool&) { m_ui.setLabel(item); };
     std::string failure;
     unzip.OnMessageCallback = [&](int id, int, int, int, const std::string& text1, const std::string& text2,
                                   int& result) {
-        if (id == DZM_REPLACE_QUERY && IsOwnFile(text2))
-        {
+        if (id == DZM_REPLACE_QUERY && IsOwnFile(text2)) {
             m_debug.Add("Not replaced by the archive's member " + text1 + ", a file of setup: " + text2);
             result = 1;
-        }
-        else if (id == DZM_ERROR)
+        } else if (id == DZM_ERROR)
             failure = text1;
     };
     unzip.Execute(UNZIP_COUNTALLZIPMEMBERS);
     const bool ok = unzip.Execute(UNZIP_EXTRACT);
-    if (!ok)
-    {
+    if (!ok) {
         if (failure.empty())
             failure = "Extraction failed, code " + IntText(unzip.LastResult());
         m_debug.Add(failure);
@@ -294,14 +278,12 @@ bool TSetupRun::Extract()
 void TSetupRun::CopyFiles()
 {
     const int count = m_files->RecordCount();
-    for (int n = 1; n <= count; ++n)
-    {
+    for (int n = 1; n <= count; ++n) {
         FileRecord file;
         if (!m_files->GetRecord(n, file))
             continue;
         const std::string name = HostPath(file.fileName(), {});
-        for (const std::string& target : {file.target1(), file.target2()})
-        {
+        for (const std::string& target : {file.target1(), file.target2()}) {
             if (target.empty())
                 continue;
             MacroRecord macro;
@@ -331,8 +313,7 @@ bool TSetupRun::CopyByMode(const std::string& source, const std::string& target,
 {
     if (copyMode == 3)
         return false;
-    if (copyMode == 2)
-    {
+    if (copyMode == 2) {
         if (copyFile(source, target, false))
             return true;
         if (!m_ui.askReplace(target, source))
@@ -347,14 +328,12 @@ void TSetupRun::CleanUp()
     m_ui.setLabel("Cleaning Up...");
     m_ui.pause(500);
     const int count = m_files->RecordCount();
-    for (int n = 1; n <= count; ++n)
-    {
+    for (int n = 1; n <= count; ++n) {
         FileRecord file;
         if (!m_files->GetRecord(n, file))
             continue;
         const std::string path = m_names.setupDir + HostPath(file.fileName(), {});
-        if (IsOwnFile(path))
-        {
+        if (IsOwnFile(path)) {
             m_debug.Add("Not deleted, a file of setup: " + path);
             continue;
         }
@@ -372,14 +351,12 @@ void TSetupRun::SaveInstallLog()
 std::string TSetupRun::ApplicationDirectory() const
 {
     const std::string dir = m_ini.AppToRunDIR;
-    if (!TrimBlanks(dir).empty())
-    {
+    if (!TrimBlanks(dir).empty()) {
         MacroRecord macro;
         const int number = m_macros->FindByName(dir, macro);
         if (number == 1)
             return m_mainDir;
-        if (number > 1)
-        {
+        if (number > 1) {
             if (macro.ready() && !macro.resolved().empty())
                 return WithTrailingBackslash(macro.resolved());
             return HostPath(macro.directory(), m_env.home);
@@ -400,7 +377,8 @@ void TSetupRun::StartApplicationAndHandOff()
 {
     const std::string appDir = ApplicationDirectory();
     if (m_env.launcher && !TrimBlanks(m_ini.AppToRun).empty())
-        m_env.launcher->open(appDir + HostPath(m_ini.AppToRun, {}), ApplicationParameters(), appDir, lsmNoActivate);
+        m_env.launcher->open(appDir + HostPath(m_ini.AppToRun, {}), ApplicationParameters(), appDir,
+                             lsmNoActivate);
 
     struct HandOff
     {
@@ -408,15 +386,15 @@ void TSetupRun::StartApplicationAndHandOff()
         const char* target;
     };
     for (const HandOff& h : {HandOff{"unTrundle.exe", "UnTrundle.exe"}, HandOff{"install.ini", "install.ini"},
-                             HandOff{"uninstall.txt", "uninstall.txt"}})
-    {
+                             HandOff{"uninstall.txt", "uninstall.txt"}}) {
         const std::string source = FindFileNoCase(m_names.setupDir, h.source);
         if (!isRegularFile(source))
             continue;
         std::string target = h.target;
         // An uninstaller shipped without ".exe" (a program of this host) keeps its name so.
         const std::string found = BaseName(source);
-        if (target.ends_with(".exe") && !(found.size() > 4 && SameText(found.substr(found.size() - 4), ".exe")))
+        if (target.ends_with(".exe") &&
+            !(found.size() > 4 && SameText(found.substr(found.size() - 4), ".exe")))
             target.resize(target.size() - 4);
         copyFile(source, m_mainDir + target, true);
     }
@@ -429,9 +407,9 @@ void TSetupRun::StartApplicationAndHandOff()
 bool TSetupRun::IsOwnFile(const std::string& path) const
 {
     const std::string p = samePath(path);
-    for (const std::string* own : {&m_names.installIni, &m_names.macroDB, &m_names.fileDB, &m_names.archive,
-                                   &m_names.uninstallFile, &m_names.installLog, &m_names.debugLog, &m_env.programPath})
-    {
+    for (const std::string* own :
+         {&m_names.installIni, &m_names.macroDB, &m_names.fileDB, &m_names.archive, &m_names.uninstallFile,
+          &m_names.installLog, &m_names.debugLog, &m_env.programPath}) {
         if (!own->empty() && samePath(*own) == p)
             return true;
     }

@@ -28,8 +28,7 @@ struct SetupEnvironment
     DateFormatter formatter{"M/d/yyyy", "HH:mm:ss"}; // the system's short date picture is used
 };
 
-enum class SetupOutcome
-{
+enum class SetupOutcome {
     MissingIni, // install.ini is missing: nothing was done
     Cancelled,  // the information window or the first directory page was not confirmed
     Aborted,    // the progress window closed before its work completed

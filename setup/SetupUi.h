@@ -6,8 +6,7 @@
 #include <functional>
 #include <string>
 
-enum class AskForDirAnswer
-{
+enum class AskForDirAnswer {
     Create,
     Skip,
     ChooseAnother,

@@ -19,7 +19,7 @@ struct UnFileRecord
     void setDirectory(bool on) { bytes[4] = on ? 1 : 0; }
     bool keep() const { return bytes[6] != 0; }
     void setKeep(bool on) { bytes[6] = on ? 1 : 0; }
-    std::string path() const;      // 261 bytes at 7
+    std::string path() const; // 261 bytes at 7
     void setPath(const std::string& s);
 };
 

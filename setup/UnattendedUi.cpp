@@ -4,8 +4,7 @@
 
 #include <ostream>
 
-namespace
-{
+namespace {
 // Message texts break lines with carriage returns; a terminal wants one line.
 std::string oneLine(const std::string& text)
 {

@@ -12,7 +12,10 @@
 class UnattendedUi : public SetupUi
 {
 public:
-    UnattendedUi(std::ostream& out, std::ostream& err, bool replace) : m_out(out), m_err(err), m_replace(replace) {}
+    UnattendedUi(std::ostream& out, std::ostream& err, bool replace)
+        : m_out(out), m_err(err), m_replace(replace)
+    {
+    }
 
     void showWarning(const std::string& text) override;
     void showInfo(const std::string& text) override;

@@ -22,8 +22,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 const char* const Usage =
     "Usage: setup [--dir DIR]\n"
     "       setup --unattended [--replace] [--dir DIR]\n"
@@ -52,8 +51,7 @@ struct Options
 Options parse(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
-    {
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--unattended")
             o.unattended = true;
@@ -65,14 +63,12 @@ Options parse(int argc, char** argv)
             o.dir = argv[++i];
         else if (a.rfind("--dir=", 0) == 0)
             o.dir = a.substr(6);
-        else
-        {
+        else {
             std::cerr << "setup: unknown argument " << a << '\n';
             o.bad = true;
         }
     }
-    if (o.replace && !o.unattended)
-    {
+    if (o.replace && !o.unattended) {
         std::cerr << "setup: --replace needs --unattended\n";
         o.bad = true;
     }
@@ -81,8 +77,7 @@ Options parse(int argc, char** argv)
 
 int exitCode(SetupOutcome outcome)
 {
-    switch (outcome)
-    {
+    switch (outcome) {
     case SetupOutcome::Completed:
         return 0;
     case SetupOutcome::MissingIni:
@@ -95,7 +90,8 @@ int exitCode(SetupOutcome outcome)
 SetupEnvironment environment(const Options& o)
 {
     SetupEnvironment env;
-    const QString dir = o.dir.empty() ? QCoreApplication::applicationDirPath() : QDir(QString::fromStdString(o.dir)).absolutePath();
+    const QString dir = o.dir.empty() ? QCoreApplication::applicationDirPath()
+                                      : QDir(QString::fromStdString(o.dir)).absolutePath();
     env.setupDir = dir.toStdString() + "/";
     env.home = UserHome();
     env.programPath = QCoreApplication::applicationFilePath().toStdString();
@@ -107,16 +103,14 @@ SetupEnvironment environment(const Options& o)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    if (options.help || options.bad)
-    {
+    if (options.help || options.bad) {
         (options.bad ? std::cerr : std::cout) << Usage;
         return options.bad ? 3 : 0;
     }
     SystemClock clock;
     SetupLauncher launcher;
 
-    if (options.unattended)
-    {
+    if (options.unattended) {
         QCoreApplication app(argc, argv);
         UnattendedUi ui(std::cout, std::cerr, options.replace);
         SetupEnvironment env = environment(options);

@@ -14,8 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 struct Fixture
 {
     std::string root;
@@ -57,8 +56,7 @@ double Seconds(bool (*run)(const std::string&, const std::string&), const std::s
                const std::string& dest, int rounds)
 {
     double best = 1e9;
-    for (int i = 0; i < rounds; ++i)
-    {
+    for (int i = 0; i < rounds; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         run(archive, dest);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -74,11 +72,11 @@ void BM_Dunzip(benchmark::State& state)
     for (auto _ : state)
         if (!RunDunzip(f.archive, dest))
             state.SkipWithError("dunzip failed");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f.archive)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(f.archive)));
     const std::string udest = f.root + "/unzip";
     fs::create_directories(udest);
-    if (std::system("command -v unzip >/dev/null 2>&1") == 0)
-    {
+    if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
         const double ours = Seconds(RunDunzip, f.archive, dest, 5);
         const double theirs = Seconds(RunUnzip, f.archive, udest, 5);
         state.counters["vs_unzip"] = ours / theirs;
@@ -91,15 +89,15 @@ void BM_UnzipProgram(benchmark::State& state)
     Fixture& f = Package();
     const std::string dest = f.root + "/unzip";
     fs::create_directories(dest);
-    if (std::system("command -v unzip >/dev/null 2>&1") != 0)
-    {
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0) {
         state.SkipWithError("unzip is not installed");
         return;
     }
     for (auto _ : state)
         if (!RunUnzip(f.archive, dest))
             state.SkipWithError("unzip failed");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f.archive)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(f.archive)));
 }
 BENCHMARK(BM_UnzipProgram)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 } // namespace

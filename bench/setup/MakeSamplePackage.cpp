@@ -5,8 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
+    if (argc < 2) {
         std::cerr << "Usage: make_setup_package DIR [INSTALL_DIR]\n";
         return 2;
     }

@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 constexpr int FileCount = 200;
 
 std::string fileName(int i)
@@ -30,19 +29,15 @@ std::string fileName(int i)
 std::string contents(int i, std::mt19937& rng)
 {
     std::string s;
-    if (i % 4 == 0)
-    {
+    if (i % 4 == 0) {
         const int lines = 800 + static_cast<int>(rng() % 400);
         for (int l = 0; l < lines; ++l)
             s += "Line " + std::to_string(l) + " of file " + std::to_string(i) + ": the quick brown fox " +
                  std::to_string(rng() % 100000) + "\r\n";
-    }
-    else
-    {
+    } else {
         const std::size_t size = 100000 + rng() % 60000;
         s.resize(size);
-        for (std::size_t k = 0; k + 4 <= size; k += 4)
-        {
+        for (std::size_t k = 0; k + 4 <= size; k += 4) {
             const uint32_t v = rng();
             s[k] = static_cast<char>(v);
             s[k + 1] = static_cast<char>(v >> 8);
@@ -61,13 +56,11 @@ bool writeArchive(const std::string& path)
         return false;
     std::mt19937 rng(20261212);
     std::vector<std::string> keep(FileCount);
-    for (int i = 0; i < FileCount; ++i)
-    {
+    for (int i = 0; i < FileCount; ++i) {
         keep[i] = contents(i, rng);
         zip_source_t* src = zip_source_buffer(za, keep[i].data(), keep[i].size(), 0);
         const std::string name = (i % 2 ? "bin/" : "doc/") + fileName(i);
-        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_GUESS) < 0)
-        {
+        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_GUESS) < 0) {
             zip_discard(za);
             return false;
         }
@@ -92,13 +85,11 @@ bool writePicture(const std::string& path)
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             put(x, y, 0, 0, 128);
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         const uint8_t r = static_cast<uint8_t>(255 - i * 12), g = static_cast<uint8_t>(80 + i * 10), b = 255;
         const int x1 = W - 1, y1 = H - 1 - i * 11, x0 = i * 15, y0 = 0;
         const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-        for (int k = 0; k <= steps; ++k)
-        {
+        for (int k = 0; k <= steps; ++k) {
             const int x = x0 + (x1 - x0) * k / steps, y = y0 + (y1 - y0) * k / steps;
             put(x, y, r, g, b);
             put(x, y + 1, r, g, b);
@@ -130,12 +121,12 @@ bool writePicture(const std::string& path)
     return static_cast<bool>(out);
 }
 
-template <typename Record>
-bool writeRecords(const std::string& path, const std::vector<Record>& records)
+template <typename Record> bool writeRecords(const std::string& path, const std::vector<Record>& records)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const Record& r : records)
-        out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+        out.write(reinterpret_cast<const char*>(r.bytes.data()),
+                  static_cast<std::streamsize>(r.bytes.size()));
     return static_cast<bool>(out);
 }
 } // namespace
@@ -178,8 +169,7 @@ bool WriteSamplePackage(const std::string& dir, const std::string& installDir)
     macros[1].setDirectory("docs\\");
     macros[1].setRelative(true);
     std::vector<FileRecord> files(FileCount);
-    for (int i = 0; i < FileCount; ++i)
-    {
+    for (int i = 0; i < FileCount; ++i) {
         files[i].setFileName(fileName(i));
         files[i].setCopyMode(i % 10 == 0 ? 2 : 0);
         files[i].setTarget1(i % 4 == 0 ? "DOCS" : "APPDIR");

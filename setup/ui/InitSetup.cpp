@@ -66,8 +66,7 @@ TInitSetup::TInitSetup(const DirectoryPageArgs& args, const std::string& directo
 void TInitSetup::bt_ChangeDirClick()
 {
     TPick_Dir chooser(m_directory, m_debug, this);
-    if (chooser.exec() == QDialog::Accepted)
-    {
+    if (chooser.exec() == QDialog::Accepted) {
         m_directory = chooser.directory();
         m_panel->setText(qText(m_directory));
     }

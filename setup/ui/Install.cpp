@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 TInstall::TInstall(int fileCount, std::function<bool()> work, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), m_label(new QLabel(this)), m_progress(new QProgressBar(this)), m_timer(new QTimer(this)),
-      m_work(std::move(work)), m_prompter(prompter)
+    : QDialog(parent), m_label(new QLabel(this)), m_progress(new QProgressBar(this)),
+      m_timer(new QTimer(this)), m_work(std::move(work)), m_prompter(prompter)
 {
     setObjectName("TInstall");
     setWindowTitle(tr("Installation Progress"));

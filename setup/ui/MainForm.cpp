@@ -59,8 +59,7 @@ TForm1::TForm1(TSetupRun& run, QWidget* parent)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_shown)
-    {
+    if (!m_shown) {
         m_shown = true;
         FormShow();
     }
@@ -68,8 +67,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
-    if (!m_run.Start())
-    {
+    if (!m_run.Start()) {
         m_outcome = SetupOutcome::MissingIni;
         m_closeTimer->start(1000);
         return;

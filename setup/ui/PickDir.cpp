@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 TPick_Dir::TPick_Dir(const std::string& startDirectory, const TDebugLog* debug, QWidget* parent)
-    : QDialog(parent), m_edit(new QLineEdit(this)), m_tree(new QTreeView(this)), m_drives(new QComboBox(this)),
-      m_model(new QFileSystemModel(this)), m_debug(debug)
+    : QDialog(parent), m_edit(new QLineEdit(this)), m_tree(new QTreeView(this)),
+      m_drives(new QComboBox(this)), m_model(new QFileSystemModel(this)), m_debug(debug)
 {
     setObjectName("TPick_Dir");
     setWindowTitle(tr("Choose Directory"));
@@ -40,13 +40,13 @@ TPick_Dir::TPick_Dir(const std::string& startDirectory, const TDebugLog* debug, 
     m_tree->setRootIndex(m_model->index(QDir::rootPath()));
 
     m_drives->setObjectName("DriveList");
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    {
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString root = volume.rootPath();
         if (m_drives->findData(root) < 0)
-            m_drives->addItem(volume.displayName() == root ? root : root + "  [" + volume.displayName() + "]", root);
+            m_drives->addItem(volume.displayName() == root ? root : root + "  [" + volume.displayName() + "]",
+                              root);
     }
     auto* drivesLabel = new QLabel(tr("Vo&lumes:"), this);
     drivesLabel->setBuddy(m_drives);
@@ -74,8 +74,7 @@ TPick_Dir::TPick_Dir(const std::string& startDirectory, const TDebugLog* debug, 
     QString treeStart = start;
     // A starting directory that does not exist yet stays in the edit field; the tree shows
     // its nearest existing parent.
-    while (!treeStart.isEmpty() && !QFileInfo(treeStart).isDir())
-    {
+    while (!treeStart.isEmpty() && !QFileInfo(treeStart).isDir()) {
         const QString parentDir = QFileInfo(QDir::cleanPath(treeStart)).path();
         if (parentDir == treeStart || parentDir == QDir::cleanPath(treeStart))
             break;
@@ -114,8 +113,7 @@ void TPick_Dir::DirTreeChange()
     m_treeDir = m_model->filePath(index);
     QDir::setCurrent(m_treeDir);
     const std::string treeDir = cpText(m_treeDir);
-    if (m_debug)
-    {
+    if (m_debug) {
         m_debug->Add("DirCheck1: " + LastComponent(treeDir) + "    DirWas: " + treeDir);
         m_debug->Add("DirCheck2: " + m_leaf);
     }

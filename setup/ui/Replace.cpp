@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 QGroupBox* fileGroup(QWidget* parent, const QString& title, const QString& prefix, const std::string& name,
                      const std::string& date, const std::string& time)
 {
@@ -24,8 +23,7 @@ QGroupBox* fileGroup(QWidget* parent, const QString& title, const QString& prefi
         const char* field;
         const std::string& value;
     } rows[] = {{"FileName:", "Name", name}, {"Date:", "Date", date}, {"Time:", "Time", time}};
-    for (const auto& row : rows)
-    {
+    for (const auto& row : rows) {
         auto* edit = new QLineEdit(qText(row.value), group);
         edit->setObjectName("e_" + prefix + row.field);
         edit->setReadOnly(true);

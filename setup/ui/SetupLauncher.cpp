@@ -13,11 +13,11 @@ int SetupLauncher::open(const std::string& file, const std::string& params, cons
     const QFileInfo info(path);
     if (!info.exists())
         return leFileNotFound;
-    if (info.isFile() && info.isExecutable())
-    {
+    if (info.isFile() && info.isExecutable()) {
         const QString workDir = dir.empty() ? info.absolutePath() : qText(dir);
         return QProcess::startDetached(path, QProcess::splitCommand(qText(params)), workDir) ? leStarted
-                                                                                              : leAccessDenied;
+                                                                                             : leAccessDenied;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? leStarted : leNoAssociation;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? leStarted
+                                                                                   : leNoAssociation;
 }

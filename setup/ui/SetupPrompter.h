@@ -13,8 +13,8 @@ public:
     void showWarning(const std::string& text) override;
     void showInfo(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
-    bool promptForText(const std::string& caption, const std::string& prompt, std::string& value, char passwordChar,
-                       int maxLength = 255) override;
+    bool promptForText(const std::string& caption, const std::string& prompt, std::string& value,
+                       char passwordChar, int maxLength = 255) override;
     void beep() override;
 
 private:

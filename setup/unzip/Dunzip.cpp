@@ -16,8 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct HandleEntry
 {
@@ -84,8 +83,7 @@ struct Command
     void* messageComponent = nullptr;
 };
 
-template <typename F>
-F functionOf(uint32_t handle)
+template <typename F> F functionOf(uint32_t handle)
 {
     return reinterpret_cast<F>(DzFunction(handle));
 }
@@ -146,12 +144,12 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::vector<Member> members;
-    for (zip_int64_t i = 0; i < count; ++i)
-    {
+    for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return fail(UE_DAMAGED, "Damaged archive: member " + std::to_string(i + 1) + " cannot be read", {});
+            return fail(UE_DAMAGED, "Damaged archive: member " + std::to_string(i + 1) + " cannot be read",
+                        {});
         const std::string name = st.name;
         if (!name.empty() && name.back() == '/')
             continue; // a directory entry: nothing to write when directory names are dropped
@@ -161,8 +159,7 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
         if (base.empty() || base == "." || base == "..")
             return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
         std::string relative = base;
-        if (!m_c.noDirectoryNames)
-        {
+        if (!m_c.noDirectoryNames) {
             // Directory names kept: every component must stay below the destination.
             relative.clear();
             std::string component;
@@ -173,12 +170,12 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
             if (rest.front() == '/' || (rest.size() > 1 && rest[1] == ':'))
                 return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
             std::size_t start = 0;
-            while (start <= rest.size())
-            {
+            while (start <= rest.size()) {
                 const std::size_t end = std::min(rest.find('/', start), rest.size());
                 component = rest.substr(start, end - start);
                 if (component == "..")
-                    return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name, name);
+                    return fail(UE_BADNAME, "Unsafe member name in archive, nothing extracted: " + name,
+                                name);
                 if (!component.empty() && component != ".")
                     relative += (relative.empty() ? "" : "/") + component;
                 start = end + 1;
@@ -190,17 +187,18 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         mode_t mode = 0644;
-        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) == 0 &&
+        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) ==
+                0 &&
             opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0)
             mode = static_cast<mode_t>((attributes >> 16) & 0777);
-        members.push_back({static_cast<zip_uint64_t>(i), name, base, relative, (st.valid & ZIP_STAT_SIZE) ? st.size : 0,
-                           st.mtime, (st.valid & ZIP_STAT_MTIME) != 0, mode | 0600});
+        members.push_back({static_cast<zip_uint64_t>(i), name, base, relative,
+                           (st.valid & ZIP_STAT_SIZE) ? st.size : 0, st.mtime,
+                           (st.valid & ZIP_STAT_MTIME) != 0, mode | 0600});
         m_total += members.back().size;
     }
 
     std::vector<char> buffer(256 * 1024);
-    for (const Member& m : members)
-    {
+    for (const Member& m : members) {
         const int32_t r = extractOne(archive, m, buffer);
         if (r != UE_OK)
             return r;
@@ -219,12 +217,10 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
     if (!dest.empty() && dest.back() != '/')
         dest += '/';
     const std::string target = dest + m.relative;
-    if (!m_c.test && m.relative != m.base)
-    {
+    if (!m_c.test && m.relative != m.base) {
         // Directories named by the member are made below the destination.
         std::size_t slash = m.relative.find('/');
-        while (slash != std::string::npos)
-        {
+        while (slash != std::string::npos) {
             const std::string dir = dest + m.relative.substr(0, slash);
             struct stat st;
             if (::lstat(dir.c_str(), &st) != 0 ? ::mkdir(dir.c_str(), 0777) != 0 : !S_ISDIR(st.st_mode))
@@ -236,16 +232,14 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
 
     int fd = -1;
     std::string temp;
-    if (!m_c.test)
-    {
+    if (!m_c.test) {
         struct stat existing;
         const bool exists = ::lstat(target.c_str(), &existing) == 0;
         if (!exists && m_c.freshen)
             return UE_OK; // freshen: only files that are there already
         if (exists && (m_c.freshen || m_c.update) && m.hasMtime && existing.st_mtime >= m.mtime)
             return UE_OK; // freshen / update: only when the member is newer
-        if (exists)
-        {
+        if (exists) {
             if (!m_c.overwrite && !m_c.freshen && !m_c.update)
                 return UE_OK;
             if (m_c.message && m_c.message(DZM_REPLACE_QUERY, 0, 0, 0, m.name.c_str(), target.c_str(),
@@ -254,9 +248,9 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
             if (S_ISDIR(existing.st_mode))
                 return fail(UE_WRITE, "A directory stands where a file goes: " + target, m.name);
         }
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-        {
-            temp = targetDir + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp =
+                targetDir + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
                 break;
@@ -265,8 +259,7 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
             return fail(UE_WRITE, "Cannot write in " + targetDir + ": " + std::strerror(errno), m.name);
     }
     auto discard = [&]() {
-        if (fd >= 0)
-        {
+        if (fd >= 0) {
             ::close(fd);
             ::unlink(temp.c_str());
         }
@@ -275,17 +268,15 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
     zip_file_t* file = (m_c.decrypt && m_c.decryptCode)
                            ? zip_fopen_index_encrypted(archive, m.index, 0, m_c.decryptCode)
                            : zip_fopen_index(archive, m.index, 0);
-    if (!file)
-    {
+    if (!file) {
         discard();
-        return fail(UE_DAMAGED, std::string("Cannot read member ") + m.name + ": " + zip_strerror(archive), m.name);
+        return fail(UE_DAMAGED, std::string("Cannot read member ") + m.name + ": " + zip_strerror(archive),
+                    m.name);
     }
     zip_uint64_t memberDone = 0;
-    for (;;)
-    {
+    for (;;) {
         const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-        if (got < 0)
-        {
+        if (got < 0) {
             const std::string why = zip_file_strerror(file);
             zip_fclose(file);
             discard();
@@ -293,17 +284,14 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         }
         if (got == 0)
             break;
-        if (fd >= 0)
-        {
+        if (fd >= 0) {
             const char* p = buffer.data();
             auto left = static_cast<std::size_t>(got);
-            while (left > 0)
-            {
+            while (left > 0) {
                 const ssize_t w = ::write(fd, p, left);
                 if (w < 0 && errno == EINTR)
                     continue;
-                if (w <= 0)
-                {
+                if (w <= 0) {
                     const std::string why = std::strerror(errno);
                     zip_fclose(file);
                     discard();
@@ -316,38 +304,34 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         memberDone += static_cast<zip_uint64_t>(got);
         m_done += static_cast<zip_uint64_t>(got);
         const int percent = m_total ? static_cast<int>(m_done * 100 / m_total) : 100;
-        if (percent != m_lastPercent)
-        {
+        if (percent != m_lastPercent) {
             m_lastPercent = percent;
-            if (major(m.base, percent))
-            {
+            if (major(m.base, percent)) {
                 zip_fclose(file);
                 discard();
                 return UE_CANCEL;
             }
         }
     }
-    if (zip_fclose(file) != 0 || memberDone != m.size)
-    {
+    if (zip_fclose(file) != 0 || memberDone != m.size) {
         discard();
         return fail(UE_DAMAGED, "Damaged member " + m.name, m.name);
     }
-    if (fd >= 0)
-    {
+    if (fd >= 0) {
         ::fchmod(fd, m.mode);
-        if (::close(fd) != 0)
-        {
+        if (::close(fd) != 0) {
             ::unlink(temp.c_str());
             return fail(UE_WRITE, "Cannot write " + target, m.name);
         }
         fd = -1;
-        if (m.hasMtime)
-        {
-            struct utimbuf times{m.mtime, m.mtime};
+        if (m.hasMtime) {
+            struct utimbuf times
+            {
+                m.mtime, m.mtime
+            };
             ::utime(temp.c_str(), &times);
         }
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-        {
+        if (::rename(temp.c_str(), target.c_str()) != 0) {
             const std::string why = std::strerror(errno);
             ::unlink(temp.c_str());
             return fail(UE_WRITE, "Cannot replace " + target + ": " + why, m.name);
@@ -425,8 +409,8 @@ int32_t dunzip(uint8_t* r)
     c.message = functionOf<DunzipMessageCallback>(handleField(r, 100));
     c.messageComponent = DzObject(handleField(r, 104));
 
-    if (c.action != UNZIP_COUNTALLZIPMEMBERS && c.action != UNZIP_TESTARCHIVE && c.action != UNZIP_GETITEMNAME &&
-        c.action != UNZIP_EXTRACT)
+    if (c.action != UNZIP_COUNTALLZIPMEMBERS && c.action != UNZIP_TESTARCHIVE &&
+        c.action != UNZIP_GETITEMNAME && c.action != UNZIP_EXTRACT)
         return UE_ACTION;
     if (!c.zipFile)
         return UE_BADRECORD;
@@ -434,8 +418,7 @@ int32_t dunzip(uint8_t* r)
     Extractor extractor(c);
     int error = 0;
     zip_t* archive = zip_open(c.zipFile, ZIP_RDONLY, &error);
-    if (!archive)
-    {
+    if (!archive) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
         const std::string why = zip_error_strerror(&ze);
@@ -446,8 +429,7 @@ int32_t dunzip(uint8_t* r)
     int32_t result = UE_OK;
     int32_t returnCount = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    switch (c.action)
-    {
+    switch (c.action) {
     case UNZIP_COUNTALLZIPMEMBERS:
         returnCount = static_cast<int32_t>(count);
         break;
@@ -456,8 +438,7 @@ int32_t dunzip(uint8_t* r)
             result = UE_INDEX;
         else if (!c.returnString)
             result = UE_BADRECORD;
-        else
-        {
+        else {
             const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(c.indexOfItem), 0);
             const std::string text = name ? name : "";
             const std::size_t room = c.returnCount > 0 ? static_cast<std::size_t>(c.returnCount) : 0;

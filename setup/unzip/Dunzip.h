@@ -31,8 +31,7 @@
 constexpr std::size_t DunzipRecordSize = 142;
 
 // Action codes.
-enum DunzipAction : int32_t
-{
+enum DunzipAction : int32_t {
     UNZIP_COUNTALLZIPMEMBERS = 1, // return count = members in the archive
     UNZIP_TESTARCHIVE = 3,        // reads every matching member and checks its CRC; writes nothing
     UNZIP_GETITEMNAME = 6,        // return string = name of member IndexofItem (at most return count chars)
@@ -40,23 +39,21 @@ enum DunzipAction : int32_t
 };
 
 // Results; 0 is success.
-enum DunzipResult : int32_t
-{
+enum DunzipResult : int32_t {
     UE_OK = 0,
-    UE_BADRECORD = 1,   // record size wrong or a handle that names nothing
-    UE_OPEN = 2,        // archive missing or not a zip archive
-    UE_DAMAGED = 3,     // a member cannot be read or fails its CRC check
-    UE_WRITE = 4,       // a file in the destination cannot be written
-    UE_BADNAME = 5,     // a member's name would leave the destination
-    UE_CANCEL = 6,      // a status callback asked to stop
-    UE_ACTION = 7,      // action code not known
-    UE_INDEX = 8,       // IndexofItem outside the archive
-    UE_ENCRYPTED = 9,   // an encrypted member without the decrypt code
+    UE_BADRECORD = 1, // record size wrong or a handle that names nothing
+    UE_OPEN = 2,      // archive missing or not a zip archive
+    UE_DAMAGED = 3,   // a member cannot be read or fails its CRC check
+    UE_WRITE = 4,     // a file in the destination cannot be written
+    UE_BADNAME = 5,   // a member's name would leave the destination
+    UE_CANCEL = 6,    // a status callback asked to stop
+    UE_ACTION = 7,    // action code not known
+    UE_INDEX = 8,     // IndexofItem outside the archive
+    UE_ENCRYPTED = 9, // an encrypted member without the decrypt code
 };
 
 // Messages made through the message callback (message id, box type, two integers, two texts).
-enum DunzipMessage : int32_t
-{
+enum DunzipMessage : int32_t {
     // Before an existing file in the destination is replaced: text 1 = member name,
     // text 2 = full path of the file. A result of 1 passes the member over.
     DZM_REPLACE_QUERY = 1,

@@ -18,8 +18,7 @@ void TLPStr::Reserve(std::size_t n)
     m_buffer.replace(0, keep.size(), keep);
 }
 
-namespace
-{
+namespace {
 
 int32_t statusCallback(bool major, const char* item, int32_t percent, void* component)
 {
@@ -87,8 +86,7 @@ public:
             m_handles.push_back(h);
         return h;
     }
-    template <typename F>
-    uint32_t function(F f)
+    template <typename F> uint32_t function(F f)
     {
         const uint32_t h = DzRegisterFunction(reinterpret_cast<void (*)()>(f));
         m_handles.push_back(h);

@@ -25,8 +25,7 @@ private:
     std::string m_buffer; // always ends with at least one NUL
 };
 
-enum TUnzipFlag : uint32_t
-{
+enum TUnzipFlag : uint32_t {
     FreshenFlag,
     UpdateFlag,
     OverWriteFlag,
@@ -40,8 +39,7 @@ enum TUnzipFlag : uint32_t
     DecryptFlag,
 };
 
-enum TUnzipSubOption : uint32_t
-{
+enum TUnzipSubOption : uint32_t {
     USO_OVERWRITE_RO,
     USO_MINORCANCEL,
     USO_EXTERNALPROG,
@@ -51,8 +49,7 @@ enum TUnzipSubOption : uint32_t
 };
 
 // A set of flags or sub-options: bit n stands for the n-th member of its enumeration.
-template <typename E>
-class TFlagSet
+template <typename E> class TFlagSet
 {
 public:
     TFlagSet() = default;

@@ -22,8 +22,7 @@ TEST(SetupNames, BaseOfMacroDBNamesArchiveAndUninstallFile)
         {"plain", "plain.zip", "plain.uni"},
         {"dir.v2\\app", "dir.v2/app.zip", "dir.v2/app.uni"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         InstallIni ini;
         ini.MacroDB = c.macroDB;
         ini.AppInfoFile = "C:\\Somewhere\\License.txt";
@@ -94,7 +93,8 @@ TEST(RecordFiles, CountWholeRecordsOnly)
     WriteAll(pkg.fileDB(), ReadAll(pkg.fileDB()) + std::string(463, 'y'));
     EXPECT_EQ(TFileData(pkg.fileDB().string(), {}).RecordCount(), 1);
 
-    const TMacroData missing((pkg.setupDir() / "none.mac").string(), [&](const std::string& t) { warnings.push_back(t); });
+    const TMacroData missing((pkg.setupDir() / "none.mac").string(),
+                             [&](const std::string& t) { warnings.push_back(t); });
     EXPECT_EQ(missing.RecordCount(), 0);
     EXPECT_FALSE(missing.GetRecord(1, r));
     EXPECT_EQ(missing.FindByName("APPDIR", r), -1);
@@ -137,8 +137,7 @@ TEST(UnFileData, NumbersRecordsInOrderOfAppending)
     TestPackage pkg;
     const TUnFileData data(pkg.uninstallFile().string(), {});
     EXPECT_EQ(data.RecordCount(), 0);
-    for (const char* p : {"/a/", "/a/x.txt"})
-    {
+    for (const char* p : {"/a/", "/a/x.txt"}) {
         UnFileRecord r;
         r.setDirectory(std::string(p).back() == '/');
         r.setPath(p);
@@ -157,8 +156,12 @@ TEST(UnFileData, NumbersRecordsInOrderOfAppending)
 TEST(MacroReference, ResolvesAgainstTheNamedMacrosResolvedField)
 {
     TestPackage pkg;
-    pkg.writeMacros({{"APPDIR", "C:\\A\\"}, {"BASE", "C:\\Apps\\Base\\"}, {"SUB", "BASE\\>>sub\\", true},
-                     {"UNIX", "BASE/>>more/"}, {"LOST", "NOPE\\>>x\\"}, {"REL", "rel\\dir\\", true},
+    pkg.writeMacros({{"APPDIR", "C:\\A\\"},
+                     {"BASE", "C:\\Apps\\Base\\"},
+                     {"SUB", "BASE\\>>sub\\", true},
+                     {"UNIX", "BASE/>>more/"},
+                     {"LOST", "NOPE\\>>x\\"},
+                     {"REL", "rel\\dir\\", true},
                      {"ABS", "D:\\Other\\"}});
     const TMacroData macros(pkg.macroDB().string(), {});
     MacroRecord base;
@@ -176,18 +179,15 @@ TEST(MacroReference, ResolvesAgainstTheNamedMacrosResolvedField)
         {3, true, "/apps/base/sub/"}, {4, true, "/apps/base/more/"}, {5, false, ""},
         {6, true, "/main/rel/dir/"},  {7, true, "/h/Other/"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MacroRecord r;
         ASSERT_TRUE(macros.GetRecord(c.record, r));
         std::string dir;
         EXPECT_EQ(ResolveMacroDirectory(r, macros, "/main/", "/h", debug, dir), c.ok) << c.record;
-        if (c.ok)
-        {
+        if (c.ok) {
             EXPECT_EQ(dir, c.directory) << c.record;
         }
-        if (c.record == 3)
-        {
+        if (c.record == 3) {
             EXPECT_FALSE(r.relative()) << "a reference clears the relative flag";
         }
     }

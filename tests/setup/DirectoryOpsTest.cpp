@@ -77,7 +77,8 @@ TEST(DirectoryOps, CreateQuestionAndChooserLoop)
         ui.yesNo = {true};
         EXPECT_TRUE(PickANewDir(dir, ui));
         EXPECT_EQ(dir, existing);
-        EXPECT_EQ(ui.warnings, std::vector<std::string>{"Could Not Create Directory: " + (t.path() / "plain/sub/").string()});
+        EXPECT_EQ(ui.warnings, std::vector<std::string>{"Could Not Create Directory: " +
+                                                        (t.path() / "plain/sub/").string()});
     }
 }
 
@@ -115,7 +116,10 @@ TEST(DirectoryOps, ReplaceFieldsShowStampsOrError)
     when.tm_min = 7;
     when.tm_isdst = -1;
     const time_t stamp = mktime(&when);
-    const struct utimbuf times{stamp, stamp};
+    const struct utimbuf times
+    {
+        stamp, stamp
+    };
     utime(oldFile.c_str(), &times);
     const DateFormatter formatter("dd.MM.yyyy", "HH:mm");
 
@@ -134,13 +138,17 @@ TEST(DirectoryOps, ReplaceFieldsShowStampsOrError)
     EXPECT_EQ(f.oldDate, "Error");
     EXPECT_EQ(f.oldTime, "Error");
     EXPECT_EQ(f.newName, "old.cfg");
-    EXPECT_NE(ReadAll(t.path() / "Debug.log").find("dosDate Check: Could not open OLD file: " + oldFile + "\r\n"
-                                                   "dosDate Old Check = -1"),
+    EXPECT_NE(ReadAll(t.path() / "Debug.log")
+                  .find("dosDate Check: Could not open OLD file: " + oldFile +
+                        "\r\n"
+                        "dosDate Old Check = -1"),
               std::string::npos);
-    f = FillReplaceFields((t.path() / "gone.cfg").string(), (t.path() / "gone2.cfg").string(), formatter, debug);
+    f = FillReplaceFields((t.path() / "gone.cfg").string(), (t.path() / "gone2.cfg").string(), formatter,
+                          debug);
     EXPECT_EQ(f.oldDate, "Error");
     EXPECT_EQ(f.newDate, "");
-    EXPECT_NE(ReadAll(t.path() / "Debug.log").find("dosDate Check: Could not open NEW file\r\ndosDate New Check = -1"),
+    EXPECT_NE(ReadAll(t.path() / "Debug.log")
+                  .find("dosDate Check: Could not open NEW file\r\ndosDate New Check = -1"),
               std::string::npos);
 }
 

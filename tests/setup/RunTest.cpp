@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class RecordingLaunch : public Launcher
 {
 public:
@@ -93,18 +92,24 @@ TEST_F(SetupRunTest, PageButtonsFollowTheMacroCount)
     pkg.writeMacros({{"APPDIR", "C:\\App\\"}, {"DATA", "data\\", true}, {"DOCS", "C:\\Docs\\"}});
     EXPECT_EQ(runAll(), SetupOutcome::Completed);
     EXPECT_EQ(ui.pageButtons, (std::vector<std::string>{"&Next >>", "&Next >>", "&Install"}));
-    EXPECT_EQ(ui.pageDirectories, (std::vector<std::string>{home() + "/App/", home() + "/App/data/",
-                                                            home() + "/Docs/"}));
+    EXPECT_EQ(ui.pageDirectories,
+              (std::vector<std::string>{home() + "/App/", home() + "/App/data/", home() + "/Docs/"}));
 }
 
 TEST_F(SetupRunTest, WholeRunCopiesLogsAndHandsOff)
 {
-    pkg.writeIni({{"AppTitle", "Trundle"}, {"AppVersion", "2.1"}, {"AppInfoFile", "C:\\x\\readme.txt"},
-                  {"AppInfoLabel", "License"}, {"AppToRunDIR", "APPDIR"}, {"AppToRun", "trundle"}});
+    pkg.writeIni({{"AppTitle", "Trundle"},
+                  {"AppVersion", "2.1"},
+                  {"AppInfoFile", "C:\\x\\readme.txt"},
+                  {"AppInfoLabel", "License"},
+                  {"AppToRunDIR", "APPDIR"},
+                  {"AppToRun", "trundle"}});
     WriteAll(pkg.setupDir() / "readme.txt", "Read me");
     WriteAll(pkg.setupDir() / "UnTrundle.exe", "uninstaller");
-    pkg.writeMacros({{"APPDIR", "C:\\Apps\\Trundle\\"}, {"DATA", "data\\", true}, {"DOCS", "DATA\\>>docs\\", true}});
-    pkg.writeFiles({{"trundle", 0, "APPDIR", ""}, {"db.dat", 2, "DATA", "nomacro"}, {"guide.txt", 1, "DOCS", "APPDIR"}});
+    pkg.writeMacros(
+        {{"APPDIR", "C:\\Apps\\Trundle\\"}, {"DATA", "data\\", true}, {"DOCS", "DATA\\>>docs\\", true}});
+    pkg.writeFiles(
+        {{"trundle", 0, "APPDIR", ""}, {"db.dat", 2, "DATA", "nomacro"}, {"guide.txt", 1, "DOCS", "APPDIR"}});
     pkg.writeArchive({{"bin/trundle", "#!/bin/sh\n"}, {"db.dat", "DB"}, {"guide.txt", "Guide"}});
 
     EXPECT_EQ(runAll(), SetupOutcome::Completed);
@@ -122,14 +127,15 @@ TEST_F(SetupRunTest, WholeRunCopiesLogsAndHandsOff)
     EXPECT_FALSE(fs::exists(pkg.setupDir() / "db.dat")) << "extracted files are cleaned up";
     EXPECT_TRUE(fs::exists(pkg.archive()));
 
-    EXPECT_EQ(uninstallPaths(), (std::vector<std::string>{"D " + app, "D " + app + "data/", "D " + app + "data/docs/",
-                                                           "F " + app + "trundle", "K " + app + "data/db.dat",
-                                                           "F " + app + "data/docs/guide.txt", "F " + app + "guide.txt"}));
-    EXPECT_EQ(installLog(), (std::vector<std::string>{"Trundle Install Log", "Version: 2.1", "Date: 12/12/2026",
-                                                      std::string(55, '-'), "Copy: " + app + "trundle",
-                                                      "Copy: " + app + "data/db.dat",
-                                                      "Copy: " + app + "data/docs/guide.txt",
-                                                      "Copy: " + app + "guide.txt"}));
+    EXPECT_EQ(uninstallPaths(),
+              (std::vector<std::string>{"D " + app, "D " + app + "data/", "D " + app + "data/docs/",
+                                        "F " + app + "trundle", "K " + app + "data/db.dat",
+                                        "F " + app + "data/docs/guide.txt", "F " + app + "guide.txt"}));
+    EXPECT_EQ(installLog(),
+              (std::vector<std::string>{
+                  "Trundle Install Log", "Version: 2.1", "Date: 12/12/2026", std::string(55, '-'),
+                  "Copy: " + app + "trundle", "Copy: " + app + "data/db.dat",
+                  "Copy: " + app + "data/docs/guide.txt", "Copy: " + app + "guide.txt"}));
     EXPECT_EQ(ui.infos, std::vector<std::string>{"Setup is complete."});
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].file, app + "trundle");
@@ -168,7 +174,9 @@ TEST_F(SetupRunTest, CopyModesThreeAndTwo)
     WriteAll(app + "replace.cfg", "old");
     pkg.writeIni();
     pkg.writeMacros({{"APPDIR", "C:\\App\\"}});
-    pkg.writeFiles({{"never.txt", 3, "APPDIR", ""}, {"keep.cfg", 2, "APPDIR", ""}, {"replace.cfg", 2, "APPDIR", ""},
+    pkg.writeFiles({{"never.txt", 3, "APPDIR", ""},
+                    {"keep.cfg", 2, "APPDIR", ""},
+                    {"replace.cfg", 2, "APPDIR", ""},
                     {"fresh.cfg", 2, "APPDIR", ""}});
     pkg.writeArchive({{"never.txt", "n"}, {"keep.cfg", "new"}, {"replace.cfg", "new"}, {"fresh.cfg", "f"}});
     ui.replaceAnswers = {false, true};
@@ -186,8 +194,9 @@ TEST_F(SetupRunTest, CopyModesThreeAndTwo)
     EXPECT_EQ(log[5], "Failed to: Copy: " + app + "keep.cfg");
     EXPECT_EQ(log[6], "Copy: " + app + "replace.cfg");
     EXPECT_EQ(log[7], "Copy: " + app + "fresh.cfg");
-    EXPECT_EQ(uninstallPaths(), (std::vector<std::string>{"D " + app, "K " + app + "never.txt", "K " + app + "keep.cfg",
-                                                           "K " + app + "replace.cfg", "K " + app + "fresh.cfg"}));
+    EXPECT_EQ(uninstallPaths(),
+              (std::vector<std::string>{"D " + app, "K " + app + "never.txt", "K " + app + "keep.cfg",
+                                        "K " + app + "replace.cfg", "K " + app + "fresh.cfg"}));
 }
 
 TEST_F(SetupRunTest, UnknownMacroReferenceSkipsOnlyThatMacro)
@@ -216,12 +225,13 @@ TEST_F(SetupRunTest, ParamInAppDirQuotesAPathWithABlank)
         {true, "C:\\Apps\\Mine\\", "readme.txt", home() + "/Apps/Mine/readme.txt"},
         {false, "C:\\Apps\\My App\\", "-a -b", "-a -b"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         launcher.calls.clear();
         ui = ScriptedSetupUi();
-        pkg.writeIni({{"ParamInAppDir", c.paramInAppDir ? "1" : "0"}, {"AppToRunParams", c.params},
-                      {"AppToRunDIR", "APPDIR"}, {"AppToRun", "viewer"}});
+        pkg.writeIni({{"ParamInAppDir", c.paramInAppDir ? "1" : "0"},
+                      {"AppToRunParams", c.params},
+                      {"AppToRunDIR", "APPDIR"},
+                      {"AppToRun", "viewer"}});
         pkg.writeMacros({{"APPDIR", c.dir}});
         pkg.writeFiles({});
         pkg.writeArchive({{"x", "x"}});
@@ -252,7 +262,9 @@ TEST_F(SetupRunTest, BadArchiveAbortsWithoutHandOffAndOwnFilesSurvive)
     const std::string ini = ReadAll(pkg.setupDir() / "install.ini");
     const std::string macros = ReadAll(pkg.macroDB());
     pkg.writeFiles({{"a.txt", 0, "APPDIR", ""}, {"install.ini", 0, "APPDIR", ""}});
-    pkg.writeArchive({{"a.txt", "a"}, {"../evil.txt", "e"}, {"install.ini", "[Project]\r\nMacroDB=zzz\r\n"},
+    pkg.writeArchive({{"a.txt", "a"},
+                      {"../evil.txt", "e"},
+                      {"install.ini", "[Project]\r\nMacroDB=zzz\r\n"},
                       {"pkg.mac", "garbage"}});
     EXPECT_EQ(runAll(), SetupOutcome::Completed);
     EXPECT_EQ(ReadAll(pkg.setupDir() / "install.ini"), ini);
@@ -289,7 +301,9 @@ TEST_F(SetupRunTest, CancelledInformationOrFirstPageEndsSilently)
 TEST_F(SetupRunTest, AskFlagGoesThroughTheCreateQuestion)
 {
     pkg.writeIni();
-    pkg.writeMacros({{"APPDIR", "C:\\App\\"}, {"EXTRA", "C:\\Extra\\", false, true}, {"MORE", "C:\\More\\", false, true}});
+    pkg.writeMacros({{"APPDIR", "C:\\App\\"},
+                     {"EXTRA", "C:\\Extra\\", false, true},
+                     {"MORE", "C:\\More\\", false, true}});
     pkg.writeFiles({{"e.txt", 0, "EXTRA", "MORE"}});
     pkg.writeArchive({{"e.txt", "e"}});
     ui.askForDirAnswers = {AskForDirAnswer::Create, AskForDirAnswer::Skip};
@@ -326,8 +340,7 @@ TEST_F(SetupRunTest, ApplicationStartsInTheConfirmedDirectoryAndHandOffFindsFile
         const char* dir;
         std::string expected;
     } cases[] = {{"C:\\Bin", home() + "/Bin/"}, {"", ""}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         pkg.writeIni({{"AppToRunDIR", c.dir}, {"AppToRun", "tool"}});
         TSetupRun run = makeRun();
         ASSERT_TRUE(run.Start());

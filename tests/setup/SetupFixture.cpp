@@ -74,8 +74,7 @@ void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std
     if (!za)
         throw std::runtime_error("zip_open");
     std::list<std::string> keep;
-    for (const auto& [name, contents] : members)
-    {
+    for (const auto& [name, contents] : members) {
         keep.push_back(contents);
         zip_source_t* src = zip_source_buffer(za, keep.back().data(), keep.back().size(), 0);
         if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE) < 0)
@@ -106,8 +105,7 @@ void TestPackage::writeMacros(const std::vector<MacroSpec>& macros)
 {
     std::string bytes;
     int n = 0;
-    for (const MacroSpec& m : macros)
-    {
+    for (const MacroSpec& m : macros) {
         const MacroRecord r = MakeMacro(++n, m);
         bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
     }
@@ -117,8 +115,7 @@ void TestPackage::writeMacros(const std::vector<MacroSpec>& macros)
 void TestPackage::writeFiles(const std::vector<FileSpec>& files)
 {
     std::string bytes;
-    for (const FileSpec& f : files)
-    {
+    for (const FileSpec& f : files) {
         const FileRecord r = MakeFile(f);
         bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
     }
@@ -134,8 +131,7 @@ std::vector<UnFileRecord> TestPackage::uninstallRecords() const
 {
     std::vector<UnFileRecord> records;
     const TUnFileData data(uninstallFile().string(), {});
-    for (int n = 1; n <= data.RecordCount(); ++n)
-    {
+    for (int n = 1; n <= data.RecordCount(); ++n) {
         UnFileRecord r;
         data.GetRecord(n, r);
         records.push_back(r);

@@ -36,8 +36,10 @@ void WriteAll(const fs::path& path, const std::string& bytes);
 
 struct MacroSpec
 {
-    MacroSpec(std::string n, std::string d, bool rel = false, bool a = false, bool must = false, std::string nt = {})
-        : name(std::move(n)), directory(std::move(d)), relative(rel), ask(a), mustExist(must), notes(std::move(nt))
+    MacroSpec(std::string n, std::string d, bool rel = false, bool a = false, bool must = false,
+              std::string nt = {})
+        : name(std::move(n)), directory(std::move(d)), relative(rel), ask(a), mustExist(must),
+          notes(std::move(nt))
     {
     }
     std::string name;

@@ -8,8 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 std::string SetupProgram()
 {
     if (const char* dir = std::getenv("KV_BIN_DIR"))
@@ -69,15 +68,16 @@ TEST_F(Unattended, InstallsAndReportsEachStep)
 
     const Result r = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
     EXPECT_EQ(r.code, 0) << r.output;
-    for (const std::string& line : std::vector<std::string>{"Trundle Setup", "Version: 1.0", "Preparing...",
-                                   "Extracting: " + pkg.setupDirText() + "pkg.zip", "Cleaning Up...",
-                                   "Copy: " + app.string() + "/a.txt", "Setup is complete."})
+    for (const std::string& line : std::vector<std::string>{
+             "Trundle Setup", "Version: 1.0", "Preparing...", "Extracting: " + pkg.setupDirText() + "pkg.zip",
+             "Cleaning Up...", "Copy: " + app.string() + "/a.txt", "Setup is complete."})
         EXPECT_TRUE(Has(r.output, line)) << line << "\n" << r.output;
     EXPECT_EQ(ReadAll(app / "a.txt"), "A");
     EXPECT_EQ(ReadAll(pkg.home() / "Extra/a.txt"), "A") << "a create question answers Create";
     EXPECT_EQ(ReadAll(app / "cfg.ini"), "mine") << "a replace question answers No";
 
-    const Result again = RunSetup("--unattended --replace --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    const Result again =
+        RunSetup("--unattended --replace --dir '" + pkg.setupDir().string() + "'", pkg.home());
     EXPECT_EQ(again.code, 0) << again.output;
     EXPECT_EQ(ReadAll(app / "cfg.ini"), "new");
 }

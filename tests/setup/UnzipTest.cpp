@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct Extraction
 {
     bool ok = false;
@@ -56,8 +55,11 @@ TEST(Dunzip, ExtractsEveryMemberFlatReplacingFiles)
     fs::create_directories(dest);
     WriteAll(dest / "b.txt", "old contents that are longer");
     const std::string big(300000, 'z');
-    WriteZip(t.path() / "a.zip", {{"top.txt", "top"}, {"dir/", ""}, {"dir/b.txt", "bee"},
-                                  {"deep\\win\\c.dat", big}, {"x/y/top2.txt", "t2"}});
+    WriteZip(t.path() / "a.zip", {{"top.txt", "top"},
+                                  {"dir/", ""},
+                                  {"dir/b.txt", "bee"},
+                                  {"deep\\win\\c.dat", big},
+                                  {"x/y/top2.txt", "t2"}});
     const Extraction e = Extract(t.path() / "a.zip", dest);
     ASSERT_TRUE(e.ok) << (e.errors.empty() ? "" : e.errors.front());
     EXPECT_EQ(e.result, 0);
@@ -78,12 +80,11 @@ TEST(Dunzip, MemberNamesNeverLeaveTheDestination)
     WriteZip(t.path() / "evil.zip", {{"../evil.txt", "e"}, {"/tmp/abs.txt", "a"}, {"..\\..\\win.txt", "w"}});
     const Extraction e = Extract(t.path() / "evil.zip", dest);
     EXPECT_TRUE(e.ok);
-    EXPECT_EQ(Listing(t.path()), (std::vector<std::string>{"evil.zip", "setup", "setup/abs.txt", "setup/evil.txt",
-                                                             "setup/win.txt"}));
+    EXPECT_EQ(Listing(t.path()), (std::vector<std::string>{"evil.zip", "setup", "setup/abs.txt",
+                                                           "setup/evil.txt", "setup/win.txt"}));
 
     // A member whose base name is "..", "." or empty writes nothing at all.
-    for (const char* bad : {"a/..", "..", "x\\.", "dir\\"})
-    {
+    for (const char* bad : {"a/..", "..", "x\\.", "dir\\"}) {
         TempDir u;
         const fs::path d = u.path() / "setup";
         fs::create_directories(d);
@@ -108,10 +109,10 @@ TEST(Dunzip, KeepsDirectoryNamesBelowTheDestinationWhenAsked)
     unzip.lpszZipFile().SetText((t.path() / "a.zip").string());
     unzip.lpszDestination().SetText(dest.string());
     ASSERT_TRUE(unzip.Execute(UNZIP_EXTRACT));
-    EXPECT_EQ(Listing(dest), (std::vector<std::string>{"dir", "dir/sub", "dir/sub/b.txt", "top.txt", "x", "x/c.txt"}));
+    EXPECT_EQ(Listing(dest),
+              (std::vector<std::string>{"dir", "dir/sub", "dir/sub/b.txt", "top.txt", "x", "x/c.txt"}));
 
-    for (const char* bad : {"../up.txt", "/abs/x.txt", "a/../../b.txt", "C:\\win\\x.txt"})
-    {
+    for (const char* bad : {"../up.txt", "/abs/x.txt", "a/../../b.txt", "C:\\win\\x.txt"}) {
         WriteZip(t.path() / "bad.zip", {{"ok.txt", "o"}, {bad, "b"}});
         unzip.lpszZipFile().SetText((t.path() / "bad.zip").string());
         EXPECT_FALSE(unzip.Execute(UNZIP_EXTRACT)) << bad;
@@ -161,8 +162,7 @@ TEST(Dunzip, DamagedOrMissingArchiveFailsCleanly)
         {"not a zip", std::string("hello, this is text")},
         {"empty", std::string()},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         WriteAll(t.path() / "bad.zip", c.bytes);
         const Extraction e = Extract(t.path() / "bad.zip", dest);
         EXPECT_FALSE(e.ok) << c.name;

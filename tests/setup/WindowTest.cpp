@@ -3,9 +3,9 @@
 #include "SetupFixture.h"
 
 #include "platform/Prompter.h"
+#include "setup/DebugLog.h"
 #include "setup/ui/MainForm.h"
 #include "setup/ui/PickDir.h"
-#include "setup/DebugLog.h"
 #include "setup/ui/QtSetupUi.h"
 
 #include <QApplication>
@@ -26,8 +26,7 @@
 #include <deque>
 #include <functional>
 
-namespace
-{
+namespace {
 QApplication& App()
 {
     static int argc = 1;
@@ -44,7 +43,10 @@ public:
     void showWarning(const std::string& text) override { warnings.push_back(text); }
     void showInfo(const std::string& text) override { infos.push_back(text); }
     bool askYesNo(const std::string&) override { return false; }
-    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override { return false; }
+    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override
+    {
+        return false;
+    }
     void beep() override {}
 };
 
@@ -92,8 +94,7 @@ private:
         Shoot(modal, name);
         if (name == "TInstall")
             return; // the progress window works by itself
-        if (steps.empty() || steps.front().window != name)
-        {
+        if (steps.empty() || steps.front().window != name) {
             unexpected.push_back(name);
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
             return;
@@ -110,8 +111,10 @@ public:
         if (dir.isEmpty())
             return;
         static int n = 0;
-        w->grab().save(QString::fromLocal8Bit(dir) + QString("/%1-%2.png").arg(++n, 2, 10, QChar('0')).arg(name));
+        w->grab().save(QString::fromLocal8Bit(dir) +
+                       QString("/%1-%2.png").arg(++n, 2, 10, QChar('0')).arg(name));
     }
+
 private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
@@ -130,8 +133,7 @@ void DrawPicture(const fs::path& path)
     image.fill(QColor(0, 0, 128));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 24; ++i)
-    {
+    for (int i = 0; i < 24; ++i) {
         p.setPen(QPen(QColor::fromHsv((i * 15) % 360, 160, 255), 2));
         p.drawLine(0, 180 - i * 7, 240 - i * 10, 0);
     }
@@ -151,16 +153,21 @@ TEST(SetupWindows, WholeInteractiveRun)
     App();
     TestPackage pkg;
     const std::string home = pkg.home().string();
-    pkg.writeIni({{"AppTitle", "Trundle"}, {"AppVersion", "3.0"}, {"CopyRight", "(c) 2026 Trundle Works"},
-                  {"AppInfoFile", "C:\\pkg\\license.rtf"}, {"AppInfoLabel", "License Agreement"},
-                  {"AppToRunDIR", "APPDIR"}, {"AppToRun", "trundle"}});
+    pkg.writeIni({{"AppTitle", "Trundle"},
+                  {"AppVersion", "3.0"},
+                  {"CopyRight", "(c) 2026 Trundle Works"},
+                  {"AppInfoFile", "C:\\pkg\\license.rtf"},
+                  {"AppInfoLabel", "License Agreement"},
+                  {"AppToRunDIR", "APPDIR"},
+                  {"AppToRun", "trundle"}});
     WriteAll(pkg.setupDir() / "license.rtf",
              "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 You may use Trundle.\\par Have fun.\\par}");
     WriteAll(pkg.setupDir() / "notes.txt", "Trundle's programs go here.");
     DrawPicture(pkg.setupDir() / "LINS.BMP");
     pkg.writeMacros({{"APPDIR", "C:\\Apps\\Trundle\\", false, false, false, "notes.txt"},
                      {"DATA", "C:\\TrundleData\\", false, true}});
-    pkg.writeFiles({{"trundle", 0, "APPDIR", ""}, {"data.cfg", 2, "DATA", ""}, {"chosen.txt", 0, "APPDIR", ""}});
+    pkg.writeFiles(
+        {{"trundle", 0, "APPDIR", ""}, {"data.cfg", 2, "DATA", ""}, {"chosen.txt", 0, "APPDIR", ""}});
     pkg.writeArchive({{"trundle", "program"}, {"data.cfg", "new config"}, {"chosen.txt", "c"}});
     const std::string chosen = home + "/Elsewhere/Trundle/";
     // data.cfg's target exists after the create question; the window answers No to replacing.
@@ -237,7 +244,8 @@ TEST(SetupWindows, WholeInteractiveRun)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     EXPECT_TRUE(driver.unexpected.empty()) << driver.unexpected.front().toStdString();
-    EXPECT_TRUE(driver.steps.empty()) << "windows not seen, next: " << driver.steps.front().window.toStdString();
+    EXPECT_TRUE(driver.steps.empty())
+        << "windows not seen, next: " << driver.steps.front().window.toStdString();
     EXPECT_EQ(form.outcome(), SetupOutcome::Completed);
     EXPECT_EQ(form.windowTitle(), "Install Trundle");
     EXPECT_EQ(form.findChild<QLabel*>("lb_Title")->text(), "Trundle Setup");
@@ -307,7 +315,8 @@ TEST(SetupWindows, ChooserFollowsTheTreeAndKeepsTheLeaf)
     }
     QDir::setCurrent(savedDir);
     const std::string log = ReadAll(t.path() / "Debug.log");
-    EXPECT_NE(log.find("DirCheck1: Programs    DirWas: " + t.path().string() + "/Programs\r\nDirCheck2: MyApp/\r\n"),
+    EXPECT_NE(log.find("DirCheck1: Programs    DirWas: " + t.path().string() +
+                       "/Programs\r\nDirCheck2: MyApp/\r\n"),
               std::string::npos)
         << log;
 }
