@@ -112,6 +112,27 @@ void BM_PollEightyCallersOn(benchmark::State& state)
 }
 BENCHMARK(BM_PollEightyCallersOn)->Unit(benchmark::kMillisecond);
 
+// The worst case: every caller's activity changed since the last poll, so all 80 rows are
+// rewritten (each with a user lookup).
+void BM_PollEightyCallersAllRowsChanged(benchmark::State& state)
+{
+    Setup s(true);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string activity = "Activity " + std::to_string(++round);
+        s.admin->batch([&] {
+            for (int node = 1; node <= 80; ++node)
+                if (!s.admin->setActivity(node, activity))
+                    return false;
+            return true;
+        });
+        state.ResumeTiming();
+        s.monitor->WaitingForCallTimerTimer();
+    }
+}
+BENCHMARK(BM_PollEightyCallersAllRowsChanged)->Unit(benchmark::kMillisecond);
+
 void BM_PollEightyNodesWaiting(benchmark::State& state)
 {
     Setup s(false);
