@@ -9,15 +9,16 @@
 
 TGetStringDlg::TGetStringDlg(const QString& caption, const QString& prompt, const QString& value,
                              QChar passwordChar, int maxLength, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TGetStringDlg"));
     setWindowTitle(caption);
     setModal(true);
 
     const QFontMetrics fm(font());
-    const double avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double avg =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
     const auto hu = [avg](int units) { return static_cast<int>(units * avg / 4.0 + 0.5); };
     const auto vu = [&fm](int units) { return static_cast<int>(units * fm.height() / 8.0 + 0.5); };
 

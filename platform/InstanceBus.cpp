@@ -78,10 +78,12 @@ QString InstanceBus::socketPath() const
 
 bool InstanceBus::IsMessageName(const QString& name)
 {
-    return name == QLatin1String(PageSysop) || name == QLatin1String(CheckMail) || name == QLatin1String(NewQuest);
+    return name == QLatin1String(PageSysop) || name == QLatin1String(CheckMail) ||
+           name == QLatin1String(NewQuest);
 }
 
-bool InstanceBus::Send(const QString& directory, const QString& name, qint32 word, qint32 lparam, QString* error)
+bool InstanceBus::Send(const QString& directory, const QString& name, qint32 word, qint32 lparam,
+                       QString* error)
 {
     return Post(SocketPath(directory), Line(name, word, lparam), error);
 }
@@ -94,7 +96,8 @@ bool InstanceBus::prepareDirectory()
             m_error = QStringLiteral("cannot create %1").arg(m_dir);
             return false;
         }
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_dir,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         info.refresh();
     }
     if (!info.isDir() || info.ownerId() != ::getuid()) {

@@ -28,8 +28,7 @@ public:
     static constexpr const char* CheckMail = "KV_CHECK_MAIL";
     static constexpr const char* NewQuest = "KV_NEWQUEST";
 
-    enum class Role
-    {
+    enum class Role {
         Undecided,
         Primary,   // this copy listens
         Secondary, // another copy answered and was handed over to

@@ -5,8 +5,7 @@
 
 #include <string>
 
-enum LauncherShowMode
-{
+enum LauncherShowMode {
     lsmNormal = 1,
     lsmMinimizedNoActivate = 7,
     lsmNoActivate = 5,
@@ -23,8 +22,7 @@ public:
 };
 
 // Failure codes (below 32).
-enum LauncherError
-{
+enum LauncherError {
     leOutOfResources = 0,
     leFileNotFound = 2,
     lePathNotFound = 3,

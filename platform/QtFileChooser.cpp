@@ -15,16 +15,16 @@ bool Take(const QString& chosen, std::string& path)
 bool QtFileChooser::openFile(const std::string& title, const std::string& dir, const std::string& filter,
                              std::string& path)
 {
-    return Take(QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), QString::fromStdString(dir),
-                                             QString::fromStdString(filter)),
+    return Take(QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
+                                             QString::fromStdString(dir), QString::fromStdString(filter)),
                 path);
 }
 
 bool QtFileChooser::saveFile(const std::string& title, const std::string& dir, const std::string& filter,
                              std::string& path)
 {
-    return Take(QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title), QString::fromStdString(dir),
-                                             QString::fromStdString(filter)),
+    return Take(QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
+                                             QString::fromStdString(dir), QString::fromStdString(filter)),
                 path);
 }
 

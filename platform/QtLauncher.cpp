@@ -43,5 +43,6 @@ int QtLauncher::open(const std::string& file, const std::string& params, const s
         const QStringList args = QProcess::splitCommand(FromCp1252(params));
         return QProcess::startDetached(info.absoluteFilePath(), args, workDir) ? leStarted : leAccessDenied;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? leStarted : leNoAssociation;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? leStarted
+                                                                                   : leNoAssociation;
 }

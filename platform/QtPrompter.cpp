@@ -18,7 +18,8 @@ QString BoxText(const std::string& text)
 
 QString Title()
 {
-    return QApplication::applicationName().isEmpty() ? QStringLiteral("Kelvane") : QApplication::applicationName();
+    return QApplication::applicationName().isEmpty() ? QStringLiteral("Kelvane")
+                                                     : QApplication::applicationName();
 }
 
 } // namespace

@@ -29,7 +29,10 @@ public:
     void queueText(std::string value) { m_texts.push_back({true, std::move(value)}); }
     void queueCancel() { m_texts.push_back({false, {}}); }
 
-    void showWarning(const std::string& text) override { m_shown.push_back({Shown::Warning, text, {}, '\0', 0}); }
+    void showWarning(const std::string& text) override
+    {
+        m_shown.push_back({Shown::Warning, text, {}, '\0', 0});
+    }
     void showInfo(const std::string& text) override { m_shown.push_back({Shown::Info, text, {}, '\0', 0}); }
     bool askYesNo(const std::string& text) override
     {

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     qint32 word = 0;
     qint32 lparam = 0;
     if (!InstanceBus::IsMessageName(name)) {
-        std::fprintf(stderr, "kvsignal: unknown message %s (KV_PAGE_SYSOP, KV_CHECK_MAIL or KV_NEWQUEST)\n", argv[1]);
+        std::fprintf(stderr, "kvsignal: unknown message %s (KV_PAGE_SYSOP, KV_CHECK_MAIL or KV_NEWQUEST)\n",
+                     argv[1]);
         return 1;
     }
     if (!Number(argv[2], word) || !Number(argv[3], lparam)) {

@@ -86,7 +86,8 @@ int main(int argc, char** argv)
             std::puts("Kelvane 1.16 Build 36");
             return 0;
         }
-        if (Option(argc, argv, i, "--home", homeOption, missing) || Option(argc, argv, i, "--ini", iniOption, missing)) {
+        if (Option(argc, argv, i, "--home", homeOption, missing) ||
+            Option(argc, argv, i, "--ini", iniOption, missing)) {
             if (missing) {
                 std::fprintf(stderr, "kelvane: %s needs a value\n%s", argv[i], Usage);
                 return 2;
@@ -119,9 +120,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     const QString exeDir = QCoreApplication::applicationDirPath();
-    const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
-                                                     Env("XDG_CONFIG_HOME"), QDir::homePath().toStdString(),
-                                                     exeDir.toStdString());
+    const KelvanePaths paths =
+        KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                              QDir::homePath().toStdString(), exeDir.toStdString());
     ForcePath(paths.dataDir);
     ForcePath(DirName(paths.iniFile));
     CopyMissingShippedData(exeDir.toStdString() + "/data", paths.dataDir);
@@ -135,14 +136,15 @@ int main(int argc, char** argv)
     if (!BoardExists(boardDir)) {
         splash.close();
         const std::string text = "No Wildcat! board was found in " + boardDir +
-                                 "\rSet WCSERVER to a board directory, or create one with: wcctl init " + boardDir;
+                                 "\rSet WCSERVER to a board directory, or create one with: wcctl init " +
+                                 boardDir;
         std::fprintf(stderr, "kelvane: no board in %s\n", boardDir.c_str());
         prompter.showWarning(text);
         return 1;
     }
 
-    TForm1 form(FormServices{board, prompter, launcher, sounds, clock, paths.home, paths.dataDir, paths.iniFile,
-                             HelpDirectory(paths.dataDir, exeDir)});
+    TForm1 form(FormServices{board, prompter, launcher, sounds, clock, paths.home, paths.dataDir,
+                             paths.iniFile, HelpDirectory(paths.dataDir, exeDir)});
     prompter.setParent(&form);
     form.hooks().closeSplash = [&splash] { splash.close(); };
     QObject::connect(&bus, &InstanceBus::handedOver, &form, &TForm1::bringForward);

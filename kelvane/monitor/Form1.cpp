@@ -50,8 +50,7 @@ const char* const FirstRunNote =
     "login char, then you can preconfigure your Kelvane user database.";
 
 // Help topics of the areas of the window.
-enum HelpTopic
-{
+enum HelpTopic {
     htWindow = 120,
     htToolBar = 160,
     htNodeList = 175,
@@ -199,10 +198,10 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     m_repairTimer->setSingleShot(true);
 
     // Help areas.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_toolBar, m_statusBar, m_userList, m_userList->viewport(),
-                                                      m_scrollBox, contents, m_userMemo, m_userMemo->viewport(),
-                                                      m_nodeList->detailsView()->viewport(),
-                                                      m_nodeList->iconView()->viewport()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_toolBar, m_statusBar, m_userList, m_userList->viewport(), m_scrollBox, contents, m_userMemo,
+             m_userMemo->viewport(), m_nodeList->detailsView()->viewport(),
+             m_nodeList->iconView()->viewport()})
         w->installEventFilter(this);
     for (QLineEdit* e : m_lcEdits)
         e->installEventFilter(this);
@@ -262,17 +261,19 @@ void TForm1::buildMenus()
     connect(eventOn, &QAction::toggled, this, [this](bool on) { m_settings.eventsOn = on; });
     addAction(file, QStringLiteral("miEventSetup"), QStringLiteral("Event &Setup"), {}, false);
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("miExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
+    connect(addAction(file, QStringLiteral("miExit"), QStringLiteral("E&xit"),
+                      QKeySequence(Qt::CTRL | Qt::Key_F4)),
             &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    const char* const clip[4][2] = {{"miCut", "Cu&t"}, {"miCopy", "&Copy"}, {"miPaste", "&Paste"},
-                                    {"miSelectAll", "Se&lect All"}};
+    const char* const clip[4][2] = {
+        {"miCut", "Cu&t"}, {"miCopy", "&Copy"}, {"miPaste", "&Paste"}, {"miSelectAll", "Se&lect All"}};
     const QKeySequence clipKeys[4] = {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
                                       QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_A)};
     for (int i = 0; i < 4; ++i) {
-        QAction* a = addAction(edit, QString::fromLatin1(clip[i][0]), QString::fromLatin1(clip[i][1]), clipKeys[i]);
+        QAction* a =
+            addAction(edit, QString::fromLatin1(clip[i][0]), QString::fromLatin1(clip[i][1]), clipKeys[i]);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, [this, i] { clipboardAction(i); });
     }
@@ -288,17 +289,20 @@ void TForm1::buildMenus()
     connect(addAction(view, QStringLiteral("miSwapViews"), QStringLiteral("S&wap Views"),
                       QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &TForm1::swapViews);
-    QAction* nodeList =
-        addAction(view, QStringLiteral("miNodeList"), QStringLiteral("&Node List"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* nodeList = addAction(view, QStringLiteral("miNodeList"), QStringLiteral("&Node List"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_L));
     nodeList->setCheckable(true);
     connect(nodeList, &QAction::triggered, this, &TForm1::toggleNodeList);
     view->addSeparator();
     m_viewStyles = new QActionGroup(this);
     m_viewStyles->setExclusive(true);
-    const char* const styles[4][2] = {{"miLargeIcons", "&Large Icons"}, {"miSmallIcons", "&Small Icons"},
-                                      {"miList", "&List"}, {"miDetails", "&Details"}};
+    const char* const styles[4][2] = {{"miLargeIcons", "&Large Icons"},
+                                      {"miSmallIcons", "&Small Icons"},
+                                      {"miList", "&List"},
+                                      {"miDetails", "&Details"}};
     for (int tag = 0; tag < 4; ++tag) {
-        QAction* a = addAction(view, QString::fromLatin1(styles[tag][0]), QString::fromLatin1(styles[tag][1]));
+        QAction* a =
+            addAction(view, QString::fromLatin1(styles[tag][0]), QString::fromLatin1(styles[tag][1]));
         a->setCheckable(true);
         a->setData(tag);
         m_viewStyles->addAction(a);
@@ -312,19 +316,22 @@ void TForm1::buildMenus()
 
     QMenu* user = bar->addMenu(QStringLiteral("&User"));
     user->setObjectName(QStringLiteral("User1"));
-    addAction(user, QStringLiteral("miAddUser"), QStringLiteral("&Add User"), QKeySequence(Qt::Key_F5), false);
+    addAction(user, QStringLiteral("miAddUser"), QStringLiteral("&Add User"), QKeySequence(Qt::Key_F5),
+              false);
     addAction(user, QStringLiteral("miViewUserActivity"), QStringLiteral("&View User Activity"),
               QKeySequence(Qt::Key_F6), false);
-    addAction(user, QStringLiteral("miUserProperties"), QStringLiteral("&Properties"), QKeySequence(Qt::Key_F7),
-              false);
+    addAction(user, QStringLiteral("miUserProperties"), QStringLiteral("&Properties"),
+              QKeySequence(Qt::Key_F7), false);
     user->addSeparator();
     addAction(user, QStringLiteral("miRepair"), QStringLiteral("Repair/Update Kelvane Database"), {}, false);
 
     QMenu* node = bar->addMenu(QStringLiteral("&Node"));
     node->setObjectName(QStringLiteral("Node1"));
-    connect(addAction(node, QStringLiteral("miPrevNode"), QStringLiteral("&Prev Node"), QKeySequence(Qt::Key_F9)),
-            &QAction::triggered, this, &TForm1::prevNode);
-    connect(addAction(node, QStringLiteral("miNextNode"), QStringLiteral("&Next Node"), QKeySequence(Qt::Key_F10)),
+    connect(
+        addAction(node, QStringLiteral("miPrevNode"), QStringLiteral("&Prev Node"), QKeySequence(Qt::Key_F9)),
+        &QAction::triggered, this, &TForm1::prevNode);
+    connect(addAction(node, QStringLiteral("miNextNode"), QStringLiteral("&Next Node"),
+                      QKeySequence(Qt::Key_F10)),
             &QAction::triggered, this, &TForm1::nextNode);
     connect(addAction(node, QStringLiteral("miNode1"), QStringLiteral("Node &1")), &QAction::triggered, this,
             &TForm1::firstNode);
@@ -334,17 +341,18 @@ void TForm1::buildMenus()
     connect(addAction(tools, QStringLiteral("miKvMailer"), QStringLiteral("KV Personal &Mailer"), {}, false),
             &QAction::triggered, this,
             [this] { m_services.launcher.open(programFile("kvpm.exe"), "", "", lsmNoActivate); });
-    connect(addAction(tools, QStringLiteral("miKvFileManager"), QStringLiteral("KV &File Manager"), {}, false),
-            &QAction::triggered, this,
-            [this] { m_services.launcher.open(programFile("kvfm.exe"), "", "", lsmNoActivate); });
+    connect(
+        addAction(tools, QStringLiteral("miKvFileManager"), QStringLiteral("KV &File Manager"), {}, false),
+        &QAction::triggered, this,
+        [this] { m_services.launcher.open(programFile("kvfm.exe"), "", "", lsmNoActivate); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(addAction(help, QStringLiteral("miHelp"), QStringLiteral("&Help"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, [this] { showHelp(htWindow); });
     help->addSeparator();
-    connect(addAction(help, QStringLiteral("miAbout"), QStringLiteral("&About Kelvane")), &QAction::triggered, this,
-            &TForm1::showAbout);
+    connect(addAction(help, QStringLiteral("miAbout"), QStringLiteral("&About Kelvane")), &QAction::triggered,
+            this, &TForm1::showAbout);
 }
 
 void TForm1::buildPopups()
@@ -360,19 +368,21 @@ void TForm1::buildPopups()
                 m_pollTimer->start();
         };
     };
-    connect(addAction(m_windowPopup, QStringLiteral("pmNode1"), QStringLiteral("Node &1")), &QAction::triggered,
-            this, aroundPoll(&TForm1::firstNode));
-    connect(addAction(m_windowPopup, QStringLiteral("pmNextNode"), QStringLiteral("Next Node")), &QAction::triggered,
-            this, &TForm1::nextNode);
-    connect(addAction(m_windowPopup, QStringLiteral("pmPrevNode"), QStringLiteral("Prev Node")), &QAction::triggered,
-            this, &TForm1::prevNode);
+    connect(addAction(m_windowPopup, QStringLiteral("pmNode1"), QStringLiteral("Node &1")),
+            &QAction::triggered, this, aroundPoll(&TForm1::firstNode));
+    connect(addAction(m_windowPopup, QStringLiteral("pmNextNode"), QStringLiteral("Next Node")),
+            &QAction::triggered, this, &TForm1::nextNode);
+    connect(addAction(m_windowPopup, QStringLiteral("pmPrevNode"), QStringLiteral("Prev Node")),
+            &QAction::triggered, this, &TForm1::prevNode);
     m_windowPopup->addSeparator();
-    addAction(m_windowPopup, QStringLiteral("pmUserProperties"), QStringLiteral("User Properties"), {}, false);
-    addAction(m_windowPopup, QStringLiteral("pmUserActivity"), QStringLiteral("User Activity View"), {}, false);
+    addAction(m_windowPopup, QStringLiteral("pmUserProperties"), QStringLiteral("User Properties"), {},
+              false);
+    addAction(m_windowPopup, QStringLiteral("pmUserActivity"), QStringLiteral("User Activity View"), {},
+              false);
     addAction(m_windowPopup, QStringLiteral("pmProperties"), QStringLiteral("&Properties"), {}, false);
     m_windowPopup->addSeparator();
-    connect(addAction(m_windowPopup, QStringLiteral("pmHelp"), QStringLiteral("&Help")), &QAction::triggered, this,
-            [this] { showHelp(m_helpTopic); });
+    connect(addAction(m_windowPopup, QStringLiteral("pmHelp"), QStringLiteral("&Help")), &QAction::triggered,
+            this, [this] { showHelp(m_helpTopic); });
 
     m_nodePopup = new QMenu(this);
     m_nodePopup->setObjectName(QStringLiteral("NodeListPopup"));
@@ -389,11 +399,12 @@ void TForm1::buildPopups()
     m_appPopup->setObjectName(QStringLiteral("AppButtonPopup"));
     addAction(m_appPopup, QStringLiteral("apRunApplication"), QStringLiteral("&Run Application"), {}, false);
     addAction(m_appPopup, QStringLiteral("apSetAppButton"), QStringLiteral("&Set App Button"), {}, false);
-    addAction(m_appPopup, QStringLiteral("apDeleteAppButton"), QStringLiteral("&Delete App Button"), {}, false);
+    addAction(m_appPopup, QStringLiteral("apDeleteAppButton"), QStringLiteral("&Delete App Button"), {},
+              false);
     addAction(m_appPopup, QStringLiteral("apProperties"), QStringLiteral("&Properties"), {}, false);
     m_appPopup->addSeparator();
-    connect(addAction(m_appPopup, QStringLiteral("apHelp"), QStringLiteral("&Help")), &QAction::triggered, this,
-            [this] { showHelp(htAppButton); });
+    connect(addAction(m_appPopup, QStringLiteral("apHelp"), QStringLiteral("&Help")), &QAction::triggered,
+            this, [this] { showHelp(htAppButton); });
 }
 
 void TForm1::buildToolBar(QWidget* toolBar)
@@ -433,7 +444,7 @@ void TForm1::buildToolBar(QWidget* toolBar)
     connect(m_speedButtons[2], &QToolButton::clicked, this, &TForm1::nextNode);
     m_speedButtons[3]->setEnabled(false); // user properties come with the user editor
     connect(m_speedButtons[4], &QToolButton::clicked, this, &TForm1::swapViews);
-    m_sbNewMail->setEnabled(false);       // the inbox check comes with the mail check
+    m_sbNewMail->setEnabled(false); // the inbox check comes with the mail check
     row->addSpacing(8);
     for (int n = 1; n <= 12; ++n) {
         auto* bevel = new QFrame(toolBar);
@@ -476,7 +487,8 @@ void TForm1::buildPanel(QWidget* contents)
         QPalette pal = e->palette();
         pal.setColor(QPalette::Base, pal.color(QPalette::Button));
         e->setPalette(pal);
-        e->setAccessibleName(n <= 7 ? QStringLiteral("Field label %1").arg(n) : QStringLiteral("Field value %1").arg(n - 7));
+        e->setAccessibleName(n <= 7 ? QStringLiteral("Field label %1").arg(n)
+                                    : QStringLiteral("Field value %1").arg(n - 7));
         m_lcEdits[static_cast<std::size_t>(n - 1)] = e;
         grid->addWidget(e, (n - 1) % 7, n <= 7 ? 0 : 1);
     }
@@ -708,8 +720,8 @@ void TForm1::rebuildDisplay()
     action(QStringLiteral("miNodeList"))->setChecked(m_settings.nodeListOn);
     m_monitor->rebuildNodeList();
     for (int c = 0; c < KelvaneSettings::ColumnCount; ++c)
-        m_nodeList->setColumnWidth(c, ReadProfileInt(m_services.iniFile, "NodeList", ColumnKeys[c],
-                                                     m_nodeList->columnWidth(c)));
+        m_nodeList->setColumnWidth(
+            c, ReadProfileInt(m_services.iniFile, "NodeList", ColumnKeys[c], m_nodeList->columnWidth(c)));
     if (m_settings.nodeListOn)
         m_nodeList->selectNode(m_settings.currentNode());
     update();
@@ -795,8 +807,8 @@ std::string TForm1::programFile(const char* name) const
 
 void TForm1::runWcView(int node)
 {
-    const std::string home = m_wcHomeDir.empty() ? WithTrailingBackslash(m_setup.ReadSetupText("wcHomeDir"))
-                                                 : m_wcHomeDir;
+    const std::string home =
+        m_wcHomeDir.empty() ? WithTrailingBackslash(m_setup.ReadSetupText("wcHomeDir")) : m_wcHomeDir;
     m_services.launcher.open(FindFileNoCase(home, "wcView.exe"), IntText(node), "", lsmNoActivate);
 }
 
@@ -807,17 +819,33 @@ void TForm1::clipboardAction(int which)
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         switch (which) {
-        case 0: line->cut(); break;
-        case 1: line->copy(); break;
-        case 2: line->paste(); break;
-        default: line->selectAll(); break;
+        case 0:
+            line->cut();
+            break;
+        case 1:
+            line->copy();
+            break;
+        case 2:
+            line->paste();
+            break;
+        default:
+            line->selectAll();
+            break;
         }
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus)) {
         switch (which) {
-        case 0: memo->cut(); break;
-        case 1: memo->copy(); break;
-        case 2: memo->paste(); break;
-        default: memo->selectAll(); break;
+        case 0:
+            memo->cut();
+            break;
+        case 1:
+            memo->copy();
+            break;
+        case 2:
+            memo->paste();
+            break;
+        default:
+            memo->selectAll();
+            break;
         }
     }
 }

@@ -66,16 +66,16 @@ struct FormServices
 // does what it can without it (the commands that need it stay disabled).
 struct FormHooks
 {
-    std::function<void()> runSetup;             // the Setup dialog ("&Kelvane Setup")
-    std::function<void()> loadToolApps;         // icons and hints of App1 … App12
-    std::function<void(int)> refreshUserPanel;  // refresh with a list position
-    std::function<void()> saveNotes;            // the notes on screen
+    std::function<void()> runSetup;            // the Setup dialog ("&Kelvane Setup")
+    std::function<void()> loadToolApps;        // icons and hints of App1 … App12
+    std::function<void(int)> refreshUserPanel; // refresh with a list position
+    std::function<void()> saveNotes;           // the notes on screen
     std::function<void()> checkSysopMail;
-    std::function<void(int32_t)> loadLockSwitches; // the sysop's five lock switches
+    std::function<void(int32_t)> loadLockSwitches;                        // the sysop's five lock switches
     std::function<void(const std::string&, int32_t, int32_t)> busMessage; // "KV_PAGE_SYSOP" …
     std::function<void(int32_t, int, const std::string&, int)> runLogoffWcx;
     std::function<void()> checkEvents;
-    std::function<void()> closeSplash;          // the login window, closed after the login
+    std::function<void()> closeSplash; // the login window, closed after the login
 };
 
 class TForm1 : public QMainWindow, public NodeMonitorView, public UserDataView

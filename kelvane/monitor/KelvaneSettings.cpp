@@ -20,8 +20,8 @@ bool Write(const std::string& file, const IniKey& key, int64_t value)
 }
 
 const IniKey* const ColumnKeys[KelvaneSettings::ColumnCount] = {
-    &KelvaneIni::NodeWidth,  &KelvaneIni::CallerWidth, &KelvaneIni::SecurityWidth,
-    &KelvaneIni::StatusWidth, &KelvaneIni::SpeedWidth, &KelvaneIni::TimeWidth};
+    &KelvaneIni::NodeWidth,   &KelvaneIni::CallerWidth, &KelvaneIni::SecurityWidth,
+    &KelvaneIni::StatusWidth, &KelvaneIni::SpeedWidth,  &KelvaneIni::TimeWidth};
 
 } // namespace
 
@@ -93,9 +93,10 @@ bool KelvaneSettings::save(const std::string& file) const
     for (int i = 0; ok && i < ColumnCount; ++i)
         ok = Write(file, *ColumnKeys[i], columnWidths[i]);
     return ok && Write(file, CurrentNode, m_currentNode) && Write(file, MaxNodes, m_maxNodes) &&
-           Write(file, RefreshRate, refreshRate) && Write(file, Hints, hints) && Write(file, EventsOn, eventsOn) &&
-           Write(file, EventsResetToday, eventsResetToday) && Write(file, NodeDblClick, nodeDblClick) &&
-           Write(file, NodeListOn, nodeListOn) && Write(file, UserListBoxOn, userListBoxOn) &&
-           Write(file, SplitterPos, splitterPos) && Write(file, SysopMailTimer, sysopMailTimer) &&
-           Write(file, SysopMailONOFF, sysopMailOn) && Write(file, Staytop, stayOnTop ? 2 : 1);
+           Write(file, RefreshRate, refreshRate) && Write(file, Hints, hints) &&
+           Write(file, EventsOn, eventsOn) && Write(file, EventsResetToday, eventsResetToday) &&
+           Write(file, NodeDblClick, nodeDblClick) && Write(file, NodeListOn, nodeListOn) &&
+           Write(file, UserListBoxOn, userListBoxOn) && Write(file, SplitterPos, splitterPos) &&
+           Write(file, SysopMailTimer, sysopMailTimer) && Write(file, SysopMailONOFF, sysopMailOn) &&
+           Write(file, Staytop, stayOnTop ? 2 : 1);
 }

@@ -9,15 +9,15 @@
 #include <QTreeView>
 
 namespace {
-const char* const Headers[NodeListView::ColumnCount] = {"Node",  "Current/Last Caller", "Security",
-                                                        "Activity/Status", "Speed", "Time On"};
+const char* const Headers[NodeListView::ColumnCount] = {
+    "Node", "Current/Last Caller", "Security", "Activity/Status", "Speed", "Time On"};
 const int DefaultWidths[NodeListView::ColumnCount] = {65, 120, 100, 172, 80, 60};
 constexpr int ImageRole = Qt::UserRole + 1;
 } // namespace
 
 NodeListView::NodeListView(QWidget* parent)
-    : QStackedWidget(parent), m_model(new QStandardItemModel(0, ColumnCount, this)), m_details(new QTreeView(this)),
-      m_icons(new QListView(this))
+    : QStackedWidget(parent), m_model(new QStandardItemModel(0, ColumnCount, this)),
+      m_details(new QTreeView(this)), m_icons(new QListView(this))
 {
     setObjectName(QStringLiteral("NodeListView"));
     for (int c = 0; c < ColumnCount; ++c)
@@ -52,8 +52,10 @@ NodeListView::NodeListView(QWidget* parent)
     addWidget(m_icons);
     setCurrentWidget(m_details);
 
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit nodeClicked(nodeAt(i)); });
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
+        connect(view, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex& i) { emit nodeClicked(nodeAt(i)); });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& i) { emit nodeDoubleClicked(nodeAt(i)); });
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {

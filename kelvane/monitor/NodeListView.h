@@ -16,8 +16,7 @@ class NodeListView : public QStackedWidget
 {
     Q_OBJECT
 public:
-    enum ViewStyle
-    {
+    enum ViewStyle {
         LargeIcons = 0,
         SmallIcons = 1,
         List = 2,

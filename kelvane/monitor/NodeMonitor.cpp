@@ -32,8 +32,8 @@ int MinutesOfDay(const std::string& hhmm)
 
 } // namespace
 
-NodeMonitor::NodeMonitor(WildcatServer& server, MonitorStore& store, MonitorHooks& hooks, NodeMonitorView& view,
-                         const KelvaneSettings& settings, const Clock& clock)
+NodeMonitor::NodeMonitor(WildcatServer& server, MonitorStore& store, MonitorHooks& hooks,
+                         NodeMonitorView& view, const KelvaneSettings& settings, const Clock& clock)
     : m_server(server), m_store(store), m_hooks(hooks), m_view(view), m_settings(settings), m_clock(clock)
 {
 }
@@ -162,7 +162,8 @@ void NodeMonitor::statePass()
         } else if (status == nsSigningOn || status == nsUserOn) {
             if (status == nsUserOn) {
                 if (listOn) {
-                    if (rowExists(n) && !SameText(m_rows[static_cast<std::size_t>(n - 1)].status, GettingUserOnline))
+                    if (rowExists(n) &&
+                        !SameText(m_rows[static_cast<std::size_t>(n - 1)].status, GettingUserOnline))
                         startFollowing(n, 0);
                 } else {
                     // With the list hidden every caller not yet followed is followed; the status
@@ -268,7 +269,8 @@ void NodeMonitor::onlinePass()
         }
 
         if (n == m_settings.currentNode())
-            m_view.setStatusText("Online: " + info.UserName() + "  Activity: " + activity + "  TimeOn: " + timeOnText);
+            m_view.setStatusText("Online: " + info.UserName() + "  Activity: " + activity +
+                                 "  TimeOn: " + timeOnText);
 
         if (!stillOn)
             callerLeft(n);

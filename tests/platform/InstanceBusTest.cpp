@@ -83,7 +83,8 @@ TEST(InstanceBus, KvSignalDeliversTheMessageWithItsNumbers)
     for (const Case& c : cases) {
         messages.clear();
         ASSERT_EQ(RunKvSignal(dir.path(), c.args), 0) << c.args.join(' ').toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.count() == 1; }, 3000)) << c.args.join(' ').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.count() == 1; }, 3000))
+            << c.args.join(' ').toStdString();
         EXPECT_EQ(messages[0][0].toString(), c.name);
         EXPECT_EQ(messages[0][1].toInt(), c.word);
         EXPECT_EQ(messages[0][2].toInt(), c.lparam);

@@ -51,15 +51,18 @@ TEST(QtLauncher, StartsProgramWithParametersSplitAsCommandLine)
     QTemporaryDir dir;
     const QString out = dir.filePath("args.txt");
     const QString script = dir.filePath("wcView.exe");
-    WriteFile(script, QByteArray("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '") + out.toUtf8() +
-                          "'\npwd >> '" + out.toUtf8() + "'\n",
+    WriteFile(script,
+              QByteArray("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '") + out.toUtf8() +
+                  "'\npwd >> '" + out.toUtf8() + "'\n",
               true);
     QtLauncher launcher;
     EXPECT_GE(launcher.open(script.toStdString(), "3 \"two words\"", ""), 32);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QFile f(out);
-        return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 3;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile f(out);
+            return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 3;
+        },
+        5000));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -98,8 +101,8 @@ namespace {
 
 TEST(GetStringDlg, OneLineEntryBox)
 {
-    TGetStringDlg dlg(QStringLiteral("Password Protected"), QStringLiteral("Enter Password"), QStringLiteral("x"),
-                      QLatin1Char('*'), 255);
+    TGetStringDlg dlg(QStringLiteral("Password Protected"), QStringLiteral("Enter Password"),
+                      QStringLiteral("x"), QLatin1Char('*'), 255);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Password Protected"));
     auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("Edit"));
     ASSERT_NE(edit, nullptr);

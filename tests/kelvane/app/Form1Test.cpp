@@ -29,7 +29,7 @@ using kvtest::FormFixture;
 TEST_F(FormFixture, ControlsCarryTheirNames)
 {
     TForm1& f = makeForm();
-    const char* const widgets[] = {"NodeListView", "StatusBar1", "UserListBox", "ScrollBox1", "lbUserNotes",
+    const char* const widgets[] = {"NodeListView", "StatusBar1", "UserListBox",  "ScrollBox1",  "lbUserNotes",
                                    "UserMemo",     "PagePanel",  "Dismiss_Page", "Answer_page", "PageLabel",
                                    "ToolBar",      "Splitter",   "sbNewMail"};
     for (const char* name : widgets)
@@ -46,7 +46,8 @@ TEST_F(FormFixture, ControlsCarryTheirNames)
     EXPECT_EQ(f.findChild<QTimer*>(QStringLiteral("RepairUserDBtimer"))->interval(), 600);
 
     auto* list = f.findChild<NodeListView*>(QStringLiteral("NodeListView"));
-    const char* const headers[] = {"Node", "Current/Last Caller", "Security", "Activity/Status", "Speed", "Time On"};
+    const char* const headers[] = {"Node",   "Current/Last Caller", "Security", "Activity/Status", "Speed",
+                                   "Time On"};
     const int widths[] = {65, 120, 100, 172, 80, 60};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(headers[c]));
@@ -224,10 +225,11 @@ TEST_F(FormFixture, FirstRunWhoseSetupWritesTheFileGoesOn)
     f.hooks().runSetup = [this] { writeSetup(); };
     f.show();
     ASSERT_EQ(prompter.infos().size(), 2u);
-    EXPECT_EQ(prompter.infos()[1].rfind("Note:  Although it is not necessary, you can log in locally to your BBS "
-                                        "using the \"#\" as the fast login char",
-                                        0),
-              0u);
+    EXPECT_EQ(
+        prompter.infos()[1].rfind("Note:  Although it is not necessary, you can log in locally to your BBS "
+                                  "using the \"#\" as the fast login char",
+                                  0),
+        0u);
     EXPECT_FALSE(f.terminateRequested());
     EXPECT_TRUE(f.pollTimer()->isActive());
     EXPECT_EQ(f.setupMode(), "");
@@ -365,7 +367,8 @@ TEST_F(FormFixture, HintsFollowTheSetting)
     f.settings().hints = true;
     f.applyHints();
     EXPECT_EQ(next->toolTip(), QStringLiteral("Next Node"));
-    EXPECT_EQ(f.findChild<QToolButton*>(QStringLiteral("sbNewMail"))->toolTip(), QStringLiteral("Check Sysop's Inbox"));
+    EXPECT_EQ(f.findChild<QToolButton*>(QStringLiteral("sbNewMail"))->toolTip(),
+              QStringLiteral("Check Sysop's Inbox"));
 }
 
 } // namespace

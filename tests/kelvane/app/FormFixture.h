@@ -28,15 +28,17 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("kvform-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("kvform-" + std::string(info->test_suite_name()) + "-" +
+                                                      info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         boardDir = (root / "board").string() + "/";
         home = (root / "home").string() + "/";
         ini = (root / "kelvane.ini").string();
         std::filesystem::create_directories(root / "home" / "data");
         std::string error;
-        ASSERT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error)) << error;
+        ASSERT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error))
+            << error;
         writeSetup();
         CalendarTime t;
         t.year = 2026;
@@ -68,8 +70,9 @@ protected:
     }
     TForm1& makeForm()
     {
-        form = std::make_unique<TForm1>(FormServices{*board, prompter, launcher, sounds, clock, home, home + "data/",
-                                                     ini, QString::fromStdString((root / "help").string())});
+        form = std::make_unique<TForm1>(FormServices{*board, prompter, launcher, sounds, clock, home,
+                                                     home + "data/", ini,
+                                                     QString::fromStdString((root / "help").string())});
         return *form;
     }
     // Makes the window and shows it: the login and the start-up steps run.

@@ -1,6 +1,6 @@
+#include "common/Profile.h"
 #include "kelvane/app/KelvanePaths.h"
 #include "tests/platform/BinDir.h"
-#include "common/Profile.h"
 #include "wcsrv/BoardAdmin.h"
 
 #include <QDir>
@@ -33,7 +33,8 @@ TEST(KelvanePaths, HomeAndIniFollowTheirOrderOfChoice)
         {"", "", "", "", "/no/such/dir", "/home/u/.local/share/kelvane/", "/home/u/.config/kelvane.ini"},
     };
     for (const Case& c : cases) {
-        const KelvanePaths p = KelvanePaths::Resolve(c.homeOption, c.iniOption, c.envHome, c.xdg, "/home/u", c.exeDir);
+        const KelvanePaths p =
+            KelvanePaths::Resolve(c.homeOption, c.iniOption, c.envHome, c.xdg, "/home/u", c.exeDir);
         EXPECT_EQ(p.home, c.home);
         EXPECT_EQ(p.dataDir, c.home + "data/");
         EXPECT_EQ(p.iniFile, c.ini);
@@ -72,14 +73,16 @@ TEST(KelvaneProgram, SecondCopyHandsOverAndEnds)
     std::string error;
     ASSERT_TRUE(BoardAdmin::CreateTestBoard(board, {"Ann Archer"}, &error)) << error;
     std::filesystem::create_directories(home + "data");
-    std::ofstream(home + "data/plsetup.cfg") << "[General]\r\nSysopName=Sysop\r\nwcHomeDir=" << board << "\r\n";
+    std::ofstream(home + "data/plsetup.cfg")
+        << "[General]\r\nSysopName=Sysop\r\nwcHomeDir=" << board << "\r\n";
     const QString bus = dir.filePath(QStringLiteral("bus"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("WCSERVER"), QString::fromStdString(board));
     env.insert(QStringLiteral("KV_INSTANCE_DIR"), bus);
-    const QStringList args = {QStringLiteral("--home"), QString::fromStdString(home), QStringLiteral("--ini"), ini};
+    const QStringList args = {QStringLiteral("--home"), QString::fromStdString(home), QStringLiteral("--ini"),
+                              ini};
 
     QProcess first;
     first.setProcessEnvironment(env);

@@ -1,5 +1,5 @@
-#include "common/Profile.h"
 #include "kelvane/monitor/KelvaneSettings.h"
+#include "common/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         path = (std::filesystem::temp_directory_path() /
-                ("kvini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(::getpid()) + ".ini"))
+                ("kvini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()) + ".ini"))
                    .string();
         std::filesystem::remove(path);
     }
@@ -63,11 +63,12 @@ TEST_F(IniFile, NodeCountIsClampedThenTheCurrentNode)
         int wantCurrent;
     };
     const Case cases[] = {
-        {"0", "1", 1, 1},       {"200", "1", 80, 1},  {"-3", "5", 1, 1},  {"12", "30", 12, 12},
-        {"80", "80", 80, 80},   {"0x10", "3", 16, 3}, {"10", "0", 10, 1}, {"99999999999", "2", 80, 2},
+        {"0", "1", 1, 1},     {"200", "1", 80, 1},  {"-3", "5", 1, 1},  {"12", "30", 12, 12},
+        {"80", "80", 80, 80}, {"0x10", "3", 16, 3}, {"10", "0", 10, 1}, {"99999999999", "2", 80, 2},
     };
     for (const Case& c : cases) {
-        write(std::string("[Settings]\r\nMaxNodes=") + c.maxNodes + "\r\nCurrentNode=" + c.currentNode + "\r\n");
+        write(std::string("[Settings]\r\nMaxNodes=") + c.maxNodes + "\r\nCurrentNode=" + c.currentNode +
+              "\r\n");
         KelvaneSettings s;
         s.load(path);
         EXPECT_EQ(s.maxNodes(), c.wantMax) << c.maxNodes;

@@ -111,15 +111,16 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("kvmon-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("kvmon-" + std::string(info->test_suite_name()) + "-" +
+                                                      info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "data");
         boardDir = (root / "board").string() + "/";
         dataDir = (root / "data").string() + "/";
         std::string error;
-        ASSERT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error)) << error;
+        ASSERT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error))
+            << error;
         clock.set(At(15, 5));
         admin = std::make_unique<BoardAdmin>(boardDir, &clock);
         ASSERT_TRUE(admin->ok()) << admin->error();

@@ -35,7 +35,8 @@ TEST(NodeMonitorText, StatusTextsAndImages)
     };
     for (const Case& c : cases) {
         int image = 0;
-        EXPECT_EQ(NodeMonitor::StatusText(c.status, c.refusal, image), c.text) << c.status << "/" << c.refusal;
+        EXPECT_EQ(NodeMonitor::StatusText(c.status, c.refusal, image), c.text)
+            << c.status << "/" << c.refusal;
         EXPECT_EQ(image, c.image) << c.status << "/" << c.refusal;
     }
 }

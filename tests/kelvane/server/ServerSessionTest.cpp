@@ -21,7 +21,10 @@ public:
     bool failLogout = false;
     bool failDelete = false;
     int deletes = 0;
-    bool WildcatServerCreateContext() override { return !failContext && SqliteBoard::WildcatServerCreateContext(); }
+    bool WildcatServerCreateContext() override
+    {
+        return !failContext && SqliteBoard::WildcatServerCreateContext();
+    }
     bool LoginSystem() override { return !failLogin && SqliteBoard::LoginSystem(); }
     bool LogoutUser() override { return !failLogout && SqliteBoard::LogoutUser(); }
     bool WildcatServerDeleteContext() override
@@ -37,8 +40,8 @@ protected:
     void SetUp() override
     {
         dir = std::filesystem::temp_directory_path() /
-              ("kvsession-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
+              ("kvsession-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::string error;
         ASSERT_TRUE(BoardAdmin::CreateTestBoard(dir.string() + "/", {"Ann Archer"}, &error)) << error;
