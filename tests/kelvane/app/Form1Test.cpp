@@ -372,3 +372,39 @@ TEST_F(FormFixture, HintsFollowTheSetting)
 }
 
 } // namespace
+
+#include "kelvane/app/SplashLogin.h"
+
+namespace {
+
+using kvtest::FormFixture;
+
+TEST(SplashLogin, ShowsTheLoginTexts)
+{
+    TSplashLogin splash;
+    splash.show();
+    EXPECT_EQ(splash.size(), QSize(305, 125));
+    EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("1.16 Build 36"));
+    EXPECT_TRUE(splash.label1()->text().startsWith(QStringLiteral("Logging into default Wildcat Server")));
+    EXPECT_EQ(splash.label2()->text(), QStringLiteral("Stand by..."));
+}
+
+TEST_F(FormFixture, BusMessagesReachTheWindow)
+{
+    const std::string wave = (root / "quest.wav").string();
+    std::ofstream(wave) << "RIFF";
+    {
+        std::ofstream out(home + "data/plsetup.cfg", std::ios::binary | std::ios::app);
+        out << "[SoundPaths]\r\nNew User Questionnaire=" << wave
+            << "\r\n[SoundsON_OFF]\r\nNew User Questionnaire=1\r\n";
+    }
+    TForm1& f = startForm();
+    int mailChecks = 0;
+    f.hooks().checkSysopMail = [&mailChecks] { ++mailChecks; };
+    f.busMessage(QStringLiteral("KV_NEWQUEST"), 0, 0);
+    EXPECT_EQ(sounds.played(), std::vector<std::string>{wave});
+    f.busMessage(QStringLiteral("KV_CHECK_MAIL"), 0, 0);
+    EXPECT_EQ(mailChecks, 1);
+}
+
+} // namespace
