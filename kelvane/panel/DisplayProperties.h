@@ -29,13 +29,13 @@ void SetMaxNodes(DisplaySettings& settings, int64_t maxNodes);
 // What the dialog's controls hold.
 struct PropFormValues
 {
-    std::string maxNodesText;     // lbMaxNodes
-    bool winOnTop = false;        // ckbWinOnTop
-    bool hintsOn = true;          // ckbHintsOn
-    int displayFields = 0;        // DisplayFields: 0 "Node List", 1 "Last Caller Fields"
-    int nodeDoubleClick = 0;      // NodeDoubleClick: 0 user properties, 1 wcView.exe
-    bool lastCallerList = true;   // Dis_LastCallerList
-    bool userNotes = true;        // dis_UserNotes
+    std::string maxNodesText;   // lbMaxNodes
+    bool winOnTop = false;      // ckbWinOnTop
+    bool hintsOn = true;        // ckbHintsOn
+    int displayFields = 0;      // DisplayFields: 0 "Node List", 1 "Last Caller Fields"
+    int nodeDoubleClick = 0;    // NodeDoubleClick: 0 user properties, 1 wcView.exe
+    bool lastCallerList = true; // Dis_LastCallerList
+    bool userNotes = true;      // dis_UserNotes
 };
 
 // Dialog show: the controls from the settings.

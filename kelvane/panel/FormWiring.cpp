@@ -8,14 +8,16 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-SysopPanelWiring::SysopPanelWiring(TForm1& form, SysopPanelParts parts) : m_form(form), m_parts(std::move(parts))
+SysopPanelWiring::SysopPanelWiring(TForm1& form, SysopPanelParts parts)
+    : m_form(form), m_parts(std::move(parts))
 {
     const std::string dataDir = WithTrailingBackslash(form.userData().dataDir());
     if (!m_parts.shippedPictureDir.empty())
         CopyMissingShippedData(m_parts.shippedPictureDir, dataDir);
 
     m_setup = std::make_unique<SetupFilePanelSetup>(form.setupFile(), m_parts.sounds);
-    m_store = std::make_unique<UserDataPanelStore>(form.userData(), [&form] { return form.settings().maxNodes(); });
+    m_store =
+        std::make_unique<UserDataPanelStore>(form.userData(), [&form] { return form.settings().maxNodes(); });
     m_window = std::make_unique<QtPanelWindow>(
         &form, QtPanelWindow::Hooks{[&form] { return form.settings().currentNode(); },
                                     [&form](const std::string& text) { form.setStatusText(text); },

@@ -27,8 +27,8 @@ bool PageSysopOnBus(const std::string& kelvaneHome, int node, const std::string&
     if (!WritePageReason(kelvaneHome, node, reason))
         return fail("cannot write the page reason into " + kelvaneHome + "/data/");
     QString busError;
-    if (!InstanceBus::Send(InstanceBus::DefaultDirectory(), QString::fromLatin1(InstanceBus::PageSysop), node, 0,
-                           &busError))
+    if (!InstanceBus::Send(InstanceBus::DefaultDirectory(), QString::fromLatin1(InstanceBus::PageSysop), node,
+                           0, &busError))
         return fail("no Kelvane is listening: " + busError.toStdString());
     return true;
 }

@@ -37,10 +37,8 @@ bool SetupFilePanelSetup::ClearToolApp(int n)
     return m_file.ClearToolApp(n);
 }
 
-namespace
-{
-template <typename Record>
-CallerFacts FactsOf(const Record& record)
+namespace {
+template <typename Record> CallerFacts FactsOf(const Record& record)
 {
     return {record.ConnType(), record.Speed(), record.LogonTime(), record.LogoffTime(), record.LogDate()};
 }
@@ -93,10 +91,10 @@ void UserDataPanelStore::RepairDatabase()
 void LoadLockSwitches(const TUserData& data, int32_t sysopUserId, PasswordLock& lock)
 {
     TExtraUserRec record;
-    if (sysopUserId < 0 || !data.FindExtraRecord(record, sysopUserId))
-    {
+    if (sysopUserId < 0 || !data.FindExtraRecord(record, sysopUserId)) {
         lock.ClearSwitches();
         return;
     }
-    lock.SetSwitches({record.zTag(), record.reserved(1), record.reserved(2), record.reserved(3), record.reserved(4)});
+    lock.SetSwitches(
+        {record.zTag(), record.reserved(1), record.reserved(2), record.reserved(3), record.reserved(4)});
 }

@@ -30,8 +30,7 @@ bool PasswordLock::Guards(LockedCommand command) const
 {
     if (!Switch(1))
         return false;
-    switch (command)
-    {
+    switch (command) {
     case LockedCommand::KelvaneSetup:
     case LockedCommand::AppProperties:
         return true;

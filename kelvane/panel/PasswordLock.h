@@ -10,14 +10,13 @@
 class Prompter;
 
 // The commands the lock guards.
-enum class LockedCommand
-{
-    KelvaneSetup,    // "&Kelvane Setup" (switch 1 alone)
-    AppProperties,   // application-button "&Properties" (switch 1 alone)
-    AddUser,         // "&Add User" (switches 1 and 2)
-    ViewAllUsers,    // "&View All Users" to all users (switches 1 and 3)
-    UserProperties,  // user properties, but not from the node list (switches 1 and 4)
-    Reports,         // "&Reports" (switches 1 and 5)
+enum class LockedCommand {
+    KelvaneSetup,   // "&Kelvane Setup" (switch 1 alone)
+    AppProperties,  // application-button "&Properties" (switch 1 alone)
+    AddUser,        // "&Add User" (switches 1 and 2)
+    ViewAllUsers,   // "&View All Users" to all users (switches 1 and 3)
+    UserProperties, // user properties, but not from the node list (switches 1 and 4)
+    Reports,        // "&Reports" (switches 1 and 5)
 };
 
 class PasswordLock

@@ -16,10 +16,9 @@
 
 #include <algorithm>
 
-namespace
-{
-QGroupBox* RadioGroup(const QString& name, const QString& caption, const QStringList& items, QButtonGroup*& group,
-                      QWidget* parent)
+namespace {
+QGroupBox* RadioGroup(const QString& name, const QString& caption, const QStringList& items,
+                      QButtonGroup*& group, QWidget* parent)
 {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
@@ -27,8 +26,7 @@ QGroupBox* RadioGroup(const QString& name, const QString& caption, const QString
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(2);
-    for (int i = 0; i < items.size(); ++i)
-    {
+    for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], box);
         button->setObjectName(name + QString::number(i));
         group->addButton(button, i);
@@ -56,10 +54,11 @@ TPropForm::TPropForm(DisplaySettings& settings, QWidget* parent)
     m_hintsOn = new QCheckBox("Display Helper Hints", this);
     m_hintsOn->setObjectName("ckbHintsOn");
     // "&&" shows one ampersand.
-    m_displayFields = RadioGroup("DisplayFields", "Display Fields && Lists", {"Node List", "Last Caller Fields"},
-                                 m_displayFieldsGroup, this);
-    m_nodeDoubleClick = RadioGroup("NodeDoubleClick", "Double clicking the Node List:",
-                                   {"Displays User Properties", "Runs wcView.exe"}, m_nodeDoubleClickGroup, this);
+    m_displayFields = RadioGroup("DisplayFields", "Display Fields && Lists",
+                                 {"Node List", "Last Caller Fields"}, m_displayFieldsGroup, this);
+    m_nodeDoubleClick = RadioGroup(
+        "NodeDoubleClick", "Double clicking the Node List:", {"Displays User Properties", "Runs wcView.exe"},
+        m_nodeDoubleClickGroup, this);
     m_lastCallerList = new QCheckBox("Display Last Ten Caller List", this);
     m_lastCallerList->setObjectName("Dis_LastCallerList");
     m_userNotes = new QCheckBox("Display User Notes", this);

@@ -62,11 +62,9 @@ void QtPanelWindow::SetRepairTimerEnabled(bool on)
 {
     if (!m_repair)
         return;
-    if (on)
-    {
+    if (on) {
         m_repair->setSingleShot(true);
         m_repair->start(600);
-    }
-    else
+    } else
         m_repair->stop();
 }

@@ -17,7 +17,7 @@ public:
     {
         std::function<int()> currentNode;
         std::function<void(const std::string&)> setStatusText; // first status-bar panel
-        std::function<void()> statusBarUpdate;                  // "Kelvane - Node N"
+        std::function<void()> statusBarUpdate;                 // "Kelvane - Node N"
     };
     QtPanelWindow(QWidget* mainWindow, Hooks hooks);
 

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 // ShellExecute's SW_SHOW, which every launch of the page panel and the mail check passes.
 constexpr int kShowCommand = 5;
 
@@ -25,13 +24,11 @@ bool HasUnreadMail(WildcatServer& server, uint32_t userId)
     const int32_t conferences = server.GetConferenceCount();
     TMsgHeader msg;
     const int32_t first = server.GetUserFirstUnread(userId, 0);
-    if (server.GetMessageById(0, first, msg))
-    {
+    if (server.GetMessageById(0, first, msg)) {
         if (msg.ReadMarker() == 0)
             return true;
         // The chain only moves forward, and a message that cannot be read ends it.
-        while (msg.NextMsg() > msg.Number())
-        {
+        while (msg.NextMsg() > msg.Number()) {
             const int32_t next = msg.NextMsg();
             if (!server.GetMessageById(0, next, msg))
                 break;
@@ -39,8 +36,7 @@ bool HasUnreadMail(WildcatServer& server, uint32_t userId)
                 return true;
         }
     }
-    for (int32_t conference = 1; conference < conferences; ++conference)
-    {
+    for (int32_t conference = 1; conference < conferences; ++conference) {
         const int32_t id = server.GetUserFirstUnread(userId, conference);
         if (id > 0 && IsUnread(server, conference, id, msg))
             return true;
@@ -62,8 +58,7 @@ std::string SysopPages::ReasonFile(int node) const
 
 bool SysopPages::HandleMessage(const std::string& name, int64_t word, int64_t lparam)
 {
-    if (name == "KV_PAGE_SYSOP")
-    {
+    if (name == "KV_PAGE_SYSOP") {
         if (word > 0)
             PageFromNode(static_cast<int>(word));
         else if (lparam == 1)
@@ -72,13 +67,11 @@ bool SysopPages::HandleMessage(const std::string& name, int64_t word, int64_t lp
             m_setup.PlayEventSound("Sysop Page");
         return true;
     }
-    if (name == "KV_CHECK_MAIL")
-    {
+    if (name == "KV_CHECK_MAIL") {
         CheckSysopMail();
         return true;
     }
-    if (name == "KV_NEWQUEST")
-    {
+    if (name == "KV_NEWQUEST") {
         m_setup.PlayEventSound("New User Questionnaire");
         return true;
     }
@@ -94,8 +87,7 @@ void SysopPages::PageFromNode(int node)
     m_pagingNode = node;
     m_view.SetPageButtons(true);
     TWildcatNodeInfo info;
-    if (m_server.GetNodeInfo(node, info))
-    {
+    if (m_server.GetNodeInfo(node, info)) {
         m_view.SetPageLabel("Page from: " + info.UserName(), true);
         m_window.SetStatusText("Reason: " + lines.front());
     }
@@ -142,17 +134,13 @@ void SysopPages::CheckSysopMail()
     uint32_t sysop = 0;
     if (!findSysop(sysop))
         return;
-    if (HasUnreadMail(m_server, sysop))
-    {
-        if (!m_mailAlert)
-        {
+    if (HasUnreadMail(m_server, sysop)) {
+        if (!m_mailAlert) {
             m_mailAlert = true;
             m_setup.PlayEventSound("New Mail");
         }
         m_view.SetMailPicture(true);
-    }
-    else
-    {
+    } else {
         m_view.SetMailPicture(false);
         m_mailAlert = false;
     }
@@ -163,8 +151,7 @@ void SysopPages::CheckInbox()
     uint32_t sysop = 0;
     if (!findSysop(sysop))
         return;
-    if (!HasUnreadMail(m_server, sysop))
-    {
+    if (!HasUnreadMail(m_server, sysop)) {
         m_setup.PlayEventSound("No Mail");
         m_view.SetMailPicture(false);
         return;

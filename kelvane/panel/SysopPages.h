@@ -33,8 +33,8 @@ class SysopPages
 {
 public:
     // programDir and dataDir end with a separator; wcHomeDir is read when needed.
-    SysopPages(WildcatServer& server, PanelSetup& setup, PanelWindow& window, PageView& view, Launcher& launcher,
-               std::string programDir, std::string dataDir);
+    SysopPages(WildcatServer& server, PanelSetup& setup, PanelWindow& window, PageView& view,
+               Launcher& launcher, std::string programDir, std::string dataDir);
 
     // Refreshes the user panel (after a page is answered or dismissed).
     void SetUserPanelRefresh(std::function<void()> refresh) { m_refreshUserPanel = std::move(refresh); }

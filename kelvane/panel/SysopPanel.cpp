@@ -23,14 +23,12 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace
-{
+namespace {
 void SetPicture(QWidget* widget, const QPixmap& pixmap)
 {
     if (auto* label = qobject_cast<QLabel*>(widget))
         label->setPixmap(pixmap);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-    {
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setIcon(QIcon(pixmap));
         if (!pixmap.isNull())
             button->setIconSize(pixmap.size());
@@ -70,8 +68,7 @@ public:
     std::vector<std::string> NotesLines() override
     {
         std::vector<std::string> lines;
-        if (QTextDocument* doc = document())
-        {
+        if (QTextDocument* doc = document()) {
             const QStringList parts = doc->toPlainText().split('\n');
             for (const QString& line : parts)
                 lines.push_back(ToCp1252(line));
@@ -121,8 +118,7 @@ public:
     }
     void SetViewAllUsersChecked(bool checked) override
     {
-        if (viewAllUsers)
-        {
+        if (viewAllUsers) {
             viewAllUsers->setCheckable(true);
             viewAllUsers->setChecked(checked);
         }
@@ -132,8 +128,7 @@ public:
     void SetPageButtons(bool on) override
     {
         for (QAbstractButton* button : {dismiss, answer})
-            if (button)
-            {
+            if (button) {
                 button->setEnabled(on);
                 button->setVisible(on);
             }
@@ -202,8 +197,7 @@ SysopPanel::~SysopPanel() = default;
 
 std::string SysopPanel::PicturePath(const std::string& name) const
 {
-    for (const std::string& dir : m_services.pictureDirs)
-    {
+    for (const std::string& dir : m_services.pictureDirs) {
         const std::string path = FindFileNoCase(WithTrailingBackslash(dir), name);
         if (PathExists(path))
             return path;
@@ -213,8 +207,7 @@ std::string SysopPanel::PicturePath(const std::string& name) const
 
 void SysopPanel::attachControls()
 {
-    if (QListWidget* list = m_view->list)
-    {
+    if (QListWidget* list = m_view->list) {
         connect(list, &QListWidget::itemClicked, this, [this] {
             if (m_services.recordHelpTopic)
                 m_services.recordHelpTopic(250);
@@ -228,12 +221,10 @@ void SysopPanel::attachControls()
     if (m_view->answer)
         connect(m_view->answer, &QAbstractButton::clicked, this, [this] { m_pages->AnswerPage(); });
 
-    for (int n = 1; n <= ToolLaunchers::ButtonCount; ++n)
-    {
+    for (int n = 1; n <= ToolLaunchers::ButtonCount; ++n) {
         QWidget* button = m_main->findChild<QWidget*>(QString("App%1").arg(n));
         m_appButtons.push_back(button);
-        if (button)
-        {
+        if (button) {
             button->setProperty("kvAppButton", n);
             button->installEventFilter(this);
         }
@@ -244,8 +235,7 @@ void SysopPanel::attachControls()
     QAction* set = m_main->findChild<QAction*>("apSetAppButton");
     QAction* remove = m_main->findChild<QAction*>("apDeleteAppButton");
     m_appProperties = m_main->findChild<QAction*>("apProperties");
-    if (!run || !set || !remove || !m_appProperties)
-    {
+    if (!run || !set || !remove || !m_appProperties) {
         m_appMenu = new QMenu(m_main);
         m_appMenu->setObjectName("AppButtonMenu");
         run = m_appMenu->addAction("&Run Application");
@@ -277,20 +267,20 @@ void SysopPanel::attachControls()
 
 void SysopPanel::attachMenus()
 {
-    const auto find = [this](const char* name) { return m_main->findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto find = [this](const char* name) {
+        return m_main->findChild<QAction*>(QString::fromLatin1(name));
+    };
     const auto hook = [this](QAction* action, bool enabled, auto command) {
         if (!action)
             return;
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, command);
     };
-    if (m_services.attachTools)
-    {
+    if (m_services.attachTools) {
         hook(find("miKvMailer"), m_tools->MailerPresent(), [this] { RunMailer(); });
         hook(find("miKvFileManager"), m_tools->FileManagerPresent(), [this] { RunFileManager(); });
     }
-    if (QAction* allUsers = find("miViewAllUsers"))
-    {
+    if (QAction* allUsers = find("miViewAllUsers")) {
         m_view->viewAllUsers = allUsers;
         allUsers->setCheckable(true);
         allUsers->setChecked(false);
@@ -300,20 +290,17 @@ void SysopPanel::attachMenus()
     for (const char* name : {"miViewProperties", "pmProperties", "npViewProperties"})
         hook(find(name), true, [this] { DisplayPropertiesCommand(); });
     for (const char* name : {"miUserProperties", "pmUserProperties"})
-        if (QAction* action = find(name))
-        {
+        if (QAction* action = find(name)) {
             m_userPropertiesActions.push_back(action);
             connect(action, &QAction::triggered, this, [this] { UserPropertiesCommand(); });
         }
-    if (auto* button = m_main->findChild<QAbstractButton*>("sbUserProperties"))
-    {
+    if (auto* button = m_main->findChild<QAbstractButton*>("sbUserProperties")) {
         m_userPropertiesButton = button;
         connect(button, &QAbstractButton::clicked, this, [this] { UserPropertiesCommand(); });
     }
     if (auto* timer = m_main->findChild<QTimer*>("RepairUserDBtimer"))
         connect(timer, &QTimer::timeout, this, [this] { RepairCommand(); });
-    if (auto* mail = qobject_cast<QAbstractButton*>(m_view->mailButton))
-    {
+    if (auto* mail = qobject_cast<QAbstractButton*>(m_view->mailButton)) {
         mail->setEnabled(true);
         connect(mail, &QAbstractButton::clicked, this, [this] { CheckInboxCommand(); });
     }
@@ -352,11 +339,9 @@ void SysopPanel::SetSetupOpener(std::function<void(int)> openSetup)
 
 bool SysopPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->list && event->type() == QEvent::KeyPress)
-    {
+    if (watched == m_view->list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             listDoubleClick();
             return true;
         }
@@ -366,8 +351,7 @@ bool SysopPanel::eventFilter(QObject* watched, QEvent* event)
     if (!number.isValid())
         return QObject::eventFilter(watched, event);
     const int n = number.toInt();
-    switch (event->type())
-    {
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_popupButton = n;
         break;
@@ -398,8 +382,7 @@ void SysopPanel::showAppButton(int n)
         return; // a missing program leaves the button as it is
     const QString file = QString::fromStdString(path);
     QPixmap picture = QFileIconProvider().icon(QFileInfo(file)).pixmap(32, 32);
-    if (picture.isNull())
-    {
+    if (picture.isNull()) {
         const std::string fallback = PicturePath("KVDOS.ICO");
         if (!fallback.empty())
             picture = QPixmap(QString::fromStdString(fallback));
@@ -471,8 +454,7 @@ void SysopPanel::DisplayPropertiesCommand()
     DisplaySettings settings = m_services.displaySettings();
     // The window steps out of stay on top while the dialog is open; the check box shows the
     // stored choice, and applying the settings afterwards puts the window back as chosen.
-    if (m_main->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-    {
+    if (m_main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         m_main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         m_main->show();
     }

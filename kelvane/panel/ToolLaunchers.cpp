@@ -9,8 +9,7 @@
 
 #include <utility>
 
-namespace
-{
+namespace {
 std::string ExistingProgram(const std::string& dir, const std::string& name)
 {
     const std::string path = FindFileNoCase(dir, name);
@@ -18,7 +17,8 @@ std::string ExistingProgram(const std::string& dir, const std::string& name)
 }
 } // namespace
 
-int ExecApplication(Launcher& launcher, const std::string& program, const std::string& params, int showCommand)
+int ExecApplication(Launcher& launcher, const std::string& program, const std::string& params,
+                    int showCommand)
 {
     return launcher.open(program, params, DirName(program), showCommand);
 }
@@ -52,8 +52,7 @@ void ToolLaunchers::RunApp(int n)
     std::string path;
     std::string params;
     const bool exists = m_setup.ReadToolApp(n, path, params);
-    if (!exists || path.empty() || !PathExists(path))
-    {
+    if (!exists || path.empty() || !PathExists(path)) {
         m_prompter.showInfo(
             "Application or File not found!  Right Mouse Click to Define this Application button.");
         return;

@@ -8,8 +8,7 @@
 
 #include <utility>
 
-namespace
-{
+namespace {
 const char* const kLabels[7] = {"Security Profile:", "Calling From:",   "Connection:", "Speed:",
                                 "Time of Login:",    "Time of Logout:", "Logout Date:"};
 }
@@ -41,8 +40,7 @@ void UserPanel::SaveNotes()
 int UserPanel::fillLastCallers()
 {
     const int count = m_store.ListLastCallers(m_window.CurrentNode());
-    if (count == -4)
-    {
+    if (count == -4) {
         m_window.SetStatusText("Updating Kelvane LC User database...");
         m_window.Repaint();
         // A refresh made by the repair itself does not start it again.
@@ -61,22 +59,18 @@ void UserPanel::Refresh(int position)
     m_view.SetNotesLabel("Notes");
 
     int count = 0;
-    if (m_lastCallerMode)
-    {
+    if (m_lastCallerMode) {
         count = fillLastCallers();
         if (count == -4)
             return;
-    }
-    else
-    {
+    } else {
         count = m_store.ListAllUsers();
         m_window.SetStatusText("Total Users: " + IntText(count));
         m_window.Repaint();
         m_window.Pause(1000);
     }
 
-    if (count < 1 || m_view.ListCount() < 1)
-    {
+    if (count < 1 || m_view.ListCount() < 1) {
         m_window.StatusBarUpdate();
         return;
     }
@@ -92,48 +86,42 @@ void UserPanel::ShowUser(int position)
         m_view.SetSelectedIndex(0);
 
     bool shown = false;
-    if (m_lastCallerMode)
-    {
+    if (m_lastCallerMode) {
         // LoadFromLastCaller makes the caller the current user; a record that cannot be read
         // or whose user has no extra record shows the note instead of another user's data.
         shown = m_store.LoadLastCaller(m_window.CurrentNode(), position > 0 ? position : 1, m_facts);
         if (shown)
             m_shownUser = m_store.CurrentUser();
-    }
-    else
-    {
+    } else {
         const std::string name = EntryName(m_view.EntryText(m_view.SelectedIndex()));
         TUserRec user;
         int32_t cursor = -1;
-        if (m_server.GetUserByName(name, user, cursor))
-        {
+        if (m_server.GetUserByName(name, user, cursor)) {
             m_shownUser = user;
             CallerFacts facts;
             shown = m_store.FindExtraRecord(user.Id(), facts);
             if (shown)
                 m_facts = facts;
-        }
-        else
-        {
+        } else {
             shown = true; // the previous data stays
         }
     }
 
     m_window.ProcessMessages();
 
-    if (shown)
-    {
-        const std::string values[7] = {m_shownUser.SecurityProfile(0), m_shownUser.From(), m_facts.connection,
-                                       m_facts.speed, m_facts.logonTime, m_facts.logoffTime,
+    if (shown) {
+        const std::string values[7] = {m_shownUser.SecurityProfile(0),
+                                       m_shownUser.From(),
+                                       m_facts.connection,
+                                       m_facts.speed,
+                                       m_facts.logonTime,
+                                       m_facts.logoffTime,
                                        m_facts.logoffDate};
-        for (int i = 0; i < 7; ++i)
-        {
+        for (int i = 0; i < 7; ++i) {
             m_view.SetField(i + 1, kLabels[i]);
             m_view.SetField(i + 8, values[i]);
         }
-    }
-    else
-    {
+    } else {
         clearFields();
         m_view.SetField(1, "User has yet to be");
         m_view.SetField(2, "added to KV's Last");
@@ -169,19 +157,16 @@ void UserPanel::UserProperties()
         return;
     m_window.SetPollTimerEnabled(false);
     const int selected = m_view.SelectedIndex();
-    if (selected >= 0)
-    {
+    if (selected >= 0) {
         const std::string name = EntryName(m_view.EntryText(selected));
         TUserRec user;
         int32_t cursor = -1;
-        if (m_server.GetUserByName(name, user, cursor))
-        {
+        if (m_server.GetUserByName(name, user, cursor)) {
             m_store.MakeCurrentUser(user);
             if (m_editor)
                 m_editor();
         }
-        if (!m_lastCallerMode)
-        {
+        if (!m_lastCallerMode) {
             m_view.ClearList();
             m_store.ListAllUsers();
             if (selected < m_view.ListCount())
@@ -195,8 +180,7 @@ void UserPanel::UserProperties()
 
 void UserPanel::ViewAllUsers()
 {
-    if (m_lastCallerMode)
-    {
+    if (m_lastCallerMode) {
         if (!m_lock.Allow(LockedCommand::ViewAllUsers))
             return;
         m_view.ClearList();
@@ -206,9 +190,7 @@ void UserPanel::ViewAllUsers()
         m_window.SetStatusText("Total Users: " + IntText(count));
         m_window.Repaint();
         m_window.Pause(1000);
-    }
-    else
-    {
+    } else {
         m_view.ClearList();
         m_lastCallerMode = true;
         m_view.SetViewAllUsersChecked(false);

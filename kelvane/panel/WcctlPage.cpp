@@ -15,43 +15,35 @@ int RunWcctlPage(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     std::vector<std::string> words;
     std::string homeOption;
-    for (std::size_t i = 0; i < args.size(); ++i)
-    {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h")
-        {
+        if (a == "--help" || a == "-h") {
             out << WcctlPageHelp;
             return 0;
         }
-        if (a == "--kelvane-home")
-        {
-            if (i + 1 >= args.size())
-            {
+        if (a == "--kelvane-home") {
+            if (i + 1 >= args.size()) {
                 err << "wcctl: --kelvane-home needs a directory\n";
                 return 2;
             }
             homeOption = args[++i];
-        }
-        else if (a.rfind("--kelvane-home=", 0) == 0)
+        } else if (a.rfind("--kelvane-home=", 0) == 0)
             homeOption = a.substr(15);
         else
             words.push_back(a);
     }
     int32_t node = 0;
-    if (words.size() != 2 || !ParseDigits(words[0], node) || node < 1 || node > 80)
-    {
+    if (words.size() != 2 || !ParseDigits(words[0], node) || node < 1 || node > 80) {
         err << "wcctl: page needs a node from 1 to 80 and a reason\n" << WcctlPageHelp;
         return 2;
     }
     const std::string home = KelvaneHomeFor(homeOption);
-    if (home.empty())
-    {
+    if (home.empty()) {
         err << "wcctl: no Kelvane home: give --kelvane-home DIR or set KELVANE_HOME\n";
         return 2;
     }
     std::string error;
-    if (!PageSysopOnBus(home, node, words[1], &error))
-    {
+    if (!PageSysopOnBus(home, node, words[1], &error)) {
         err << "wcctl: " << error << "\n";
         return 3;
     }

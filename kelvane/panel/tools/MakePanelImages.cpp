@@ -16,8 +16,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 QImage Mailbox(bool newMail)
 {
     QImage image(24, 24, QImage::Format_RGB32);
@@ -44,8 +43,7 @@ QImage Mailbox(bool newMail)
     p.drawRect(2, 8, 6, 7);
     // The flag: down without mail, up and red with it.
     p.setPen(Qt::NoPen);
-    if (newMail)
-    {
+    if (newMail) {
         p.fillRect(19, 1, 2, 8, QColor(60, 60, 60));
         p.setBrush(QColor(230, 20, 20));
         p.drawPolygon(QPolygon({QPoint(21, 1), QPoint(23, 1), QPoint(23, 5), QPoint(21, 5)}));
@@ -55,9 +53,7 @@ QImage Mailbox(bool newMail)
         p.drawRect(0, 9, 6, 4);
         p.drawLine(0, 9, 3, 11);
         p.drawLine(3, 11, 6, 9);
-    }
-    else
-    {
+    } else {
         p.fillRect(19, 9, 2, 6, QColor(60, 60, 60));
         p.setBrush(QColor(150, 40, 40));
         p.drawPolygon(QPolygon({QPoint(19, 13), QPoint(23, 13), QPoint(23, 15), QPoint(19, 15)}));
@@ -98,16 +94,15 @@ QImage BlankIcon()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2)
-    {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: kv_make_panel_images OUTPUT_DIR\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]) + "/";
-    const bool ok = Mailbox(false).save(dir + "Mailbox.bmp", "BMP") && Mailbox(true).save(dir + "Mailboxf.bmp", "BMP") &&
+    const bool ok = Mailbox(false).save(dir + "Mailbox.bmp", "BMP") &&
+                    Mailbox(true).save(dir + "Mailboxf.bmp", "BMP") &&
                     DosIcon().save(dir + "KVDOS.ICO", "ICO") && BlankIcon().save(dir + "BLANK.ICO", "ICO");
-    if (!ok)
-    {
+    if (!ok) {
         std::fprintf(stderr, "kv_make_panel_images: could not write the pictures into %s\n", argv[1]);
         return 1;
     }

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 TEST(DisplayProperties, TheNodeCountIsTakenOnlyWhenAllDigitsAndClamped)
 {
     struct Case
@@ -12,12 +11,11 @@ TEST(DisplayProperties, TheNodeCountIsTakenOnlyWhenAllDigitsAndClamped)
         int32_t maxNodes;
         int32_t currentNode;
     } cases[] = {
-        {"40", 40, 30},     {"4O", 64, 30},  {"12a", 64, 30}, {"", 64, 30},         {" 12", 64, 30},
-        {"-5", 64, 30},     {"120", 80, 30}, {"0", 1, 1},     {"20", 20, 20},       {"080", 80, 30},
+        {"40", 40, 30},         {"4O", 64, 30},          {"12a", 64, 30}, {"", 64, 30},   {" 12", 64, 30},
+        {"-5", 64, 30},         {"120", 80, 30},         {"0", 1, 1},     {"20", 20, 20}, {"080", 80, 30},
         {"2147483647", 80, 30}, {"99999999999", 64, 30}, // does not fit 32 bits: not a number
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         DisplaySettings settings;
         settings.maxNodes = 64;
         settings.currentNode = 30;

@@ -1,9 +1,9 @@
 // The sysop panel wired into the real main window, offscreen and without the login.
 
+#include "kelvane/panel/FormWiring.h"
 #include "common/Clock.h"
 #include "common/TextFile.h"
 #include "kelvane/monitor/Form1.h"
-#include "kelvane/panel/FormWiring.h"
 #include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -21,8 +21,7 @@
 
 #include <filesystem>
 
-namespace
-{
+namespace {
 class QtEnvironment : public ::testing::Environment
 {
 public:
@@ -53,10 +52,19 @@ public:
     void showWarning(const std::string&) override {}
     void showInfo(const std::string&) override {}
     bool askYesNo(const std::string&) override { return false; }
-    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override { return false; }
+    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override
+    {
+        return false;
+    }
     void beep() override {}
-    bool openFile(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
-    bool saveFile(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+    bool openFile(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+    bool saveFile(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
     bool chooseDirectory(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
@@ -78,8 +86,8 @@ TEST(FormWiring, ThePanelServesTheMainWindow)
     SystemClock clock;
     const std::string source = KV_PANEL_SOURCE_DIR;
     {
-        TForm1 form(FormServices{board, quiet, quiet, quiet, clock, home, home + "data/", root.string() + "/k.ini",
-                                 QString()});
+        TForm1 form(FormServices{board, quiet, quiet, quiet, clock, home, home + "data/",
+                                 root.string() + "/k.ini", QString()});
         SysopPanelWiring wiring(form, {board, quiet, quiet, quiet, quiet, home, source + "/data/images"});
 
         for (const char* name : {"Mailbox.bmp", "Mailboxf.bmp", "KVDOS.ICO", "BLANK.ICO"})

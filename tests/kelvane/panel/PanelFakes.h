@@ -47,7 +47,7 @@ public:
     std::vector<TUserRec> users;
     std::map<int, TWildcatNodeInfo> nodes;
     std::map<int32_t, std::map<int32_t, Message>> messages; // conference -> number -> message
-    std::map<int32_t, int32_t> firstUnread;                  // conference -> number
+    std::map<int32_t, int32_t> firstUnread;                 // conference -> number
     int32_t conferenceCount = 5;
     std::vector<std::string> nameLookups;
 
@@ -131,7 +131,8 @@ public:
         return true;
     }
     bool GetMakewild(TMakewild&) override { return false; }
-    std::string GetUserVariable(uint32_t, const std::string&, const std::string&, const std::string& def) override
+    std::string GetUserVariable(uint32_t, const std::string&, const std::string&,
+                                const std::string& def) override
     {
         return def;
     }
@@ -217,8 +218,7 @@ public:
         auto it = lastCallers.find(node);
         if (it == lastCallers.end())
             return -2;
-        for (const auto& call : it->second)
-        {
+        for (const auto& call : it->second) {
             TUserRec user;
             int32_t cursor = -1;
             if (!m_board.GetUserById(call.userId, user, cursor))

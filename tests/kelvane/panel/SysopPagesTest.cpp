@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
-{
+namespace {
 class SysopPagesTest : public ::testing::Test
 {
 protected:
@@ -157,8 +156,7 @@ TEST(UnreadMail, TheWalkOfConferenceZeroAndTheOtherConferences)
         {"another conference has unread mail", 0, {}, 7, {{7, 0, 0}}, true},
         {"another conference's first is read", 0, {}, 7, {{7, 1, 8}, {8, 0, 0}}, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         MemoryBoard board;
         board.firstUnread[0] = c.first0;
         board.firstUnread[2] = c.first2;
@@ -220,10 +218,10 @@ TEST(RaisePageTest, TheReasonReachesThePagePanel)
     MemoryView view;
     RecordingLauncher launcher;
     SysopPages pages(board, setup, window, view, launcher, home.path(), home.path() + "data");
-    ASSERT_TRUE(RaisePage(home.path(), 3, "Need help",
-                          [&](const std::string& name, int64_t word, int64_t lparam) {
-                              return pages.HandleMessage(name, word, lparam);
-                          }));
+    ASSERT_TRUE(
+        RaisePage(home.path(), 3, "Need help", [&](const std::string& name, int64_t word, int64_t lparam) {
+            return pages.HandleMessage(name, word, lparam);
+        }));
     EXPECT_EQ(view.pageLabel, "Page from: Ann Archer");
     EXPECT_EQ(window.statusTexts.back(), "Reason: Need help");
 }

@@ -1,6 +1,7 @@
 // The sysop panel on a small form whose controls carry the main window's names, over a real
 // board, TUserData and plsetup.cfg.
 
+#include "kelvane/panel/SysopPanel.h"
 #include "common/Clock.h"
 #include "common/DateFormatter.h"
 #include "common/Profile.h"
@@ -9,11 +10,10 @@
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/panel/PageOnBus.h"
-#include "kelvane/panel/WcctlPage.h"
 #include "kelvane/panel/PanelAdapters.h"
 #include "kelvane/panel/PropForm.h"
 #include "kelvane/panel/QtPanelWindow.h"
-#include "kelvane/panel/SysopPanel.h"
+#include "kelvane/panel/WcctlPage.h"
 #include "kelvane/settings/SetupFile.h"
 #include "platform/FileChooser.h"
 #include "platform/GetStringDlg.h"
@@ -46,13 +46,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
-namespace
-{
+namespace {
 class QtEnvironment : public ::testing::Environment
 {
 public:
@@ -102,8 +101,14 @@ public:
         return ok;
     }
     void beep() override {}
-    bool openFile(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
-    bool saveFile(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+    bool openFile(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+    bool saveFile(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
     bool chooseDirectory(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
@@ -147,15 +152,13 @@ public:
         (void)layout;
     }
 
-    template <typename W>
-    W* make(const QString& name, QWidget* parent, const QString& text)
+    template <typename W> W* make(const QString& name, QWidget* parent, const QString& text)
     {
         auto* w = new W(text, parent);
         w->setObjectName(name);
         return w;
     }
-    template <typename W>
-    W* add(const QString& name)
+    template <typename W> W* add(const QString& name)
     {
         auto* w = new W(this);
         w->setObjectName(name);
@@ -277,8 +280,7 @@ protected:
         TUserRec user;
         int32_t cursor = -1;
         ASSERT_TRUE(board->GetUserByName(name, user, cursor));
-        if (!userData->ExtraRecordExists(static_cast<int32_t>(user.Id())))
-        {
+        if (!userData->ExtraRecordExists(static_cast<int32_t>(user.Id()))) {
             ASSERT_TRUE(userData->AddExtraRecord(static_cast<int32_t>(user.Id())));
         }
         NodeSlot slot;
@@ -454,8 +456,7 @@ TEST_F(SysopPanelTest, TheMainWindowsOwnAppButtonMenuIsServed)
 {
     auto* popup = new QMenu(form.get());
     std::map<std::string, QAction*> items;
-    for (const char* name : {"apRunApplication", "apSetAppButton", "apDeleteAppButton", "apProperties"})
-    {
+    for (const char* name : {"apRunApplication", "apSetAppButton", "apDeleteAppButton", "apProperties"}) {
         items[name] = popup->addAction(name);
         items[name]->setObjectName(name);
         items[name]->setEnabled(false);
@@ -551,8 +552,7 @@ TEST(WcctlPageTest, RefusesAWrongCommandLine)
         {{"81", "help"}, 2, "page needs a node"},
         {{"3", "help", "--kelvane-home"}, 2, "--kelvane-home needs"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(RunWcctlPage(c.args, out, err), c.code);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
@@ -600,8 +600,8 @@ TEST(PropFormTest, ControlsAndTheChangedFlag)
     settings.nodeDblClick = false;
     DisplaySettings before = settings;
     TPropForm form(settings);
-    for (const char* name : {"ckbWinOnTop", "ckbHintsOn", "DisplayFields", "NodeDoubleClick", "Dis_LastCallerList",
-                             "dis_UserNotes", "lbMaxNodes", "BitBtn1"})
+    for (const char* name : {"ckbWinOnTop", "ckbHintsOn", "DisplayFields", "NodeDoubleClick",
+                             "Dis_LastCallerList", "dis_UserNotes", "lbMaxNodes", "BitBtn1"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_GE(form.width(), 214);
     EXPECT_GE(form.height(), 268);
@@ -642,8 +642,7 @@ TEST(PropFormTest, Screenshots)
     prompt.show();
     EXPECT_TRUE(prompt.grab().save(dir + "/PasswordPrompt.png"));
     const QString images = QString::fromLocal8Bit(KV_PANEL_SOURCE_DIR) + "/data/images/";
-    for (const char* name : {"Mailbox.bmp", "Mailboxf.bmp", "KVDOS.ICO", "BLANK.ICO"})
-    {
+    for (const char* name : {"Mailbox.bmp", "Mailboxf.bmp", "KVDOS.ICO", "BLANK.ICO"}) {
         const QImage image(images + name);
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_TRUE(image.scaled(image.size() * 6).save(dir + "/" + name + ".png"));

@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
-{
+namespace {
 class ToolLaunchersTest : public ::testing::Test
 {
 protected:
@@ -40,7 +39,7 @@ TEST_F(ToolLaunchersTest, CompanionProgramsAreEnabledOnlyWhenPresent)
         EXPECT_TRUE(launcher.launches.empty());
     }
     const std::string mailer = makeFile("KVPM.EXE"); // another letter case
-    const std::string manager = makeFile("kvfm");     // without ".exe"
+    const std::string manager = makeFile("kvfm");    // without ".exe"
     ToolLaunchers tools(setup, window, launcher, prompter, chooser, lock, dir.path());
     EXPECT_TRUE(tools.MailerPresent());
     EXPECT_TRUE(tools.FileManagerPresent());
@@ -69,8 +68,7 @@ TEST_F(ToolLaunchersTest, AnApplicationButtonPassesItsParameters)
     };
     window.node = 7;
     ToolLaunchers tools(setup, window, launcher, prompter, chooser, lock, dir.path());
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         setup.apps[4] = {program, c.stored};
         launcher.launches.clear();
         tools.RunApp(4);

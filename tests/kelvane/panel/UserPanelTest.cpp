@@ -9,8 +9,7 @@
 
 #include <filesystem>
 
-namespace
-{
+namespace {
 class UserPanelTest : public ::testing::Test
 {
 protected:
@@ -73,8 +72,7 @@ TEST(NewUserMark, OnlyALeadingMarkAndBlankIsDropped)
 
 TEST_F(UserPanelTest, EmptyOrMissingLastCallerFileLeavesTheListEmpty)
 {
-    for (bool missing : {false, true})
-    {
+    for (bool missing : {false, true}) {
         if (missing)
             store.lastCallers.erase(1);
         else
@@ -98,9 +96,19 @@ TEST_F(UserPanelTest, LastCallerModeShowsTheLabelsAndTheCallRecord)
     EXPECT_TRUE(panel.UserShown());
     EXPECT_EQ(view.selected, 0);
     const std::vector<std::string> expected = {"",
-                                               "Security Profile:", "Calling From:", "Connection:", "Speed:",
-                                               "Time of Login:", "Time of Logout:", "Logout Date:",
-                                               "New User", "Boston, MA", "Ansi", "33600", "09:00", "09:30",
+                                               "Security Profile:",
+                                               "Calling From:",
+                                               "Connection:",
+                                               "Speed:",
+                                               "Time of Login:",
+                                               "Time of Logout:",
+                                               "Logout Date:",
+                                               "New User",
+                                               "Boston, MA",
+                                               "Ansi",
+                                               "33600",
+                                               "09:00",
+                                               "09:30",
                                                "12/03/26"};
     for (int n = 1; n <= 14; ++n)
         EXPECT_EQ(view.fields[n], expected[static_cast<std::size_t>(n)]) << "lcEdit" << n;
@@ -249,18 +257,13 @@ TEST(PasswordLockTest, SwitchesChooseTheGuardedCommands)
         bool guarded;
     } cases[] = {
         {{0, -1, -1, -1, -1}, C::UserProperties, false}, // switch 1 off: nothing is asked
-        {{0, -1, -1, -1, -1}, C::KelvaneSetup, false},
-        {{-1, 0, 0, 0, 0}, C::KelvaneSetup, true},
-        {{-1, 0, 0, 0, 0}, C::AppProperties, true},
-        {{-1, 0, 0, 0, 0}, C::AddUser, false},
-        {{-1, -1, 0, 0, 0}, C::AddUser, true},
-        {{-1, 0, 1, 0, 0}, C::ViewAllUsers, true},
-        {{-1, 0, 0, 7, 0}, C::UserProperties, true},
-        {{-1, 0, 0, 0, -1}, C::Reports, true},
+        {{0, -1, -1, -1, -1}, C::KelvaneSetup, false},   {{-1, 0, 0, 0, 0}, C::KelvaneSetup, true},
+        {{-1, 0, 0, 0, 0}, C::AppProperties, true},      {{-1, 0, 0, 0, 0}, C::AddUser, false},
+        {{-1, -1, 0, 0, 0}, C::AddUser, true},           {{-1, 0, 1, 0, 0}, C::ViewAllUsers, true},
+        {{-1, 0, 0, 7, 0}, C::UserProperties, true},     {{-1, 0, 0, 0, -1}, C::Reports, true},
         {{-1, -1, -1, 0, -1}, C::UserProperties, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         lock.SetSwitches(c.switches);
         EXPECT_EQ(lock.Guards(c.command), c.guarded) << static_cast<int>(c.command);
     }
