@@ -2,8 +2,8 @@
 // and Keywords.lst; by default the directory of the program itself.
 
 #include "qracfg/MainForm.h"
-#include "qracfg/QracfgFileChooser.h"
-#include "qracfg/QracfgPrompter.h"
+#include "platform/QtFileChooser.h"
+#include "platform/QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,8 +72,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    QracfgPrompter prompter;
-    QracfgFileChooser chooser;
+    QtPrompter prompter;
+    QtFileChooser chooser;
     TMainForm form(QDir::toNativeSeparators(info.absoluteFilePath()).toStdString(), prompter, chooser);
     prompter.setParent(&form);
     chooser.setParent(&form);

@@ -10,8 +10,8 @@
 #include "setup/UnattendedUi.h"
 #include "setup/ui/MainForm.h"
 #include "setup/ui/QtSetupUi.h"
-#include "setup/ui/SetupLauncher.h"
-#include "setup/ui/SetupPrompter.h"
+#include "platform/QtLauncher.h"
+#include "platform/QtPrompter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         return options.bad ? 3 : 0;
     }
     SystemClock clock;
-    SetupLauncher launcher;
+    QtLauncher launcher;
 
     if (options.unattended) {
         QCoreApplication app(argc, argv);
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Setup");
-    SetupPrompter prompter;
+    QtPrompter prompter;
     QtSetupUi ui(nullptr, prompter, SystemShortFormatter());
     SetupEnvironment env = environment(options);
     env.ui = &ui;

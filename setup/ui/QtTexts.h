@@ -1,7 +1,8 @@
 #pragma once
-// The installer's single-byte texts (Windows-1252) and the QString of its windows.
+// The installer's single-byte texts (Windows-1252) and the QString of its windows; a carriage
+// return in a text is a line break.
 
-#include "common/Cp1252.h"
+#include "platform/QtText.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@
 
 inline QString qText(const std::string& text)
 {
-    QString s = QString::fromUtf8(Cp1252ToUtf8(text));
+    QString s = FromCp1252(text);
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -17,5 +18,5 @@ inline QString qText(const std::string& text)
 
 inline std::string cpText(const QString& text)
 {
-    return Utf8ToCp1252(text.toStdString());
+    return ToCp1252(text);
 }
