@@ -1,4 +1,5 @@
 #include "common/RecordFile.h"
+#include "common/FileIo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,64 +9,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-bool ReadFull(int fd, void* buf, std::size_t size, off_t offset)
-{
-    auto* p = static_cast<uint8_t*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool WriteFull(int fd, const void* buf, std::size_t size, off_t offset)
-{
-    const auto* p = static_cast<const uint8_t*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 RecordFile::RecordFile(std::string path, std::size_t recordSize) : m_path(std::move(path)), m_size(recordSize) {}
 
@@ -87,15 +30,15 @@ bool RecordFile::read(int n, void* record) const
 {
     if (n < 1)
         return false;
-    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok())
         return false;
-    return ReadFull(fd.get(), record, m_size, static_cast<off_t>(static_cast<std::size_t>(n - 1) * m_size));
+    return ReadFullAt(fd.get(), record, m_size, static_cast<int64_t>(static_cast<std::size_t>(n - 1) * m_size));
 }
 
 bool RecordFile::readAll(std::vector<uint8_t>& bytes) const
 {
-    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok())
         return false;
     struct stat st{};
@@ -103,24 +46,24 @@ bool RecordFile::readAll(std::vector<uint8_t>& bytes) const
         return false;
     const std::size_t whole = static_cast<std::size_t>(st.st_size) / m_size * m_size;
     bytes.resize(whole);
-    return whole == 0 || ReadFull(fd.get(), bytes.data(), whole, 0);
+    return whole == 0 || ReadFullAt(fd.get(), bytes.data(), whole, 0);
 }
 
 bool RecordFile::write(int n, const void* record) const
 {
     if (n < 1 || n > count() + 1)
         return false;
-    Fd fd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC));
+    UniqueFd fd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!fd.ok())
         return false;
-    if (!WriteFull(fd.get(), record, m_size, static_cast<off_t>(static_cast<std::size_t>(n - 1) * m_size)))
+    if (!WriteFullAt(fd.get(), record, m_size, static_cast<int64_t>(static_cast<std::size_t>(n - 1) * m_size)))
         return false;
     return fd.close();
 }
 
 bool RecordFile::append(const void* record) const
 {
-    Fd fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.ok())
         return false;
     struct stat st{};
@@ -128,7 +71,7 @@ bool RecordFile::append(const void* record) const
         return false;
     // A torn tail (a size that is not whole records) is overwritten, keeping records aligned.
     const std::size_t at = static_cast<std::size_t>(st.st_size) / m_size * m_size;
-    if (!WriteFull(fd.get(), record, m_size, static_cast<off_t>(at)))
+    if (!WriteFullAt(fd.get(), record, m_size, static_cast<int64_t>(at)))
         return false;
     if (at + m_size < static_cast<std::size_t>(st.st_size) && ::ftruncate(fd.get(), static_cast<off_t>(at + m_size)) != 0)
         return false;
@@ -157,7 +100,7 @@ bool RecordFileRewriter::add(const void* record)
 {
     if (m_fd < 0)
         return false;
-    if (!WriteFull(m_fd, record, m_size, static_cast<off_t>(static_cast<std::size_t>(m_written) * m_size)))
+    if (!WriteFullAt(m_fd, record, m_size, static_cast<int64_t>(static_cast<std::size_t>(m_written) * m_size)))
         return false;
     ++m_written;
     return true;

@@ -1,4 +1,5 @@
 #include "common/TextFile.h"
+#include "common/FileIo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,22 +7,6 @@
 
 #include <cerrno>
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {

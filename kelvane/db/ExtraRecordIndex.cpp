@@ -1,5 +1,7 @@
 #include "kelvane/db/ExtraRecordIndex.h"
 
+#include "common/FileIo.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,41 +9,6 @@
 #include <cerrno>
 #include <vector>
 
-namespace {
-
-bool ReadAt(int fd, void* buf, std::size_t size, off_t offset)
-{
-    auto* p = static_cast<uint8_t*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-class FdCloser
-{
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string& path)
 {
@@ -55,8 +22,8 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
     std::vector<uint8_t> chunk(size * perChunk);
     for (int first = 0; first < count; first += perChunk) {
         const int n = std::min(perChunk, count - first);
-        if (!ReadAt(fd, chunk.data(), size * static_cast<std::size_t>(n),
-                    static_cast<off_t>(static_cast<std::size_t>(first) * size)))
+        if (!ReadFullAt(fd, chunk.data(), size * static_cast<std::size_t>(n),
+                    static_cast<int64_t>(static_cast<std::size_t>(first) * size)))
             return false;
         for (int i = 0; i < n; ++i)
             ids[static_cast<std::size_t>(first + i)] =
@@ -99,7 +66,7 @@ ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Result::Unreadable;
-    FdCloser closer(fd);
+    UniqueFd closer(fd);
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat st{};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -112,8 +79,8 @@ ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t
         const int at = lookup(userId);
         if (at == 0)
             return Result::NotFound;
-        if (!ReadAt(fd, record.data(), TExtraUserRec::Size,
-                    static_cast<off_t>(static_cast<std::size_t>(at - 1) * TExtraUserRec::Size))) {
+        if (!ReadFullAt(fd, record.data(), TExtraUserRec::Size,
+                    static_cast<int64_t>(static_cast<std::size_t>(at - 1) * TExtraUserRec::Size))) {
             m_valid = false;
             continue;
         }

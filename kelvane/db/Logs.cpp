@@ -1,5 +1,6 @@
 #include "kelvane/db/Logs.h"
 
+#include "common/FileIo.h"
 #include "common/Paths.h"
 
 #include <fcntl.h>
@@ -9,22 +10,6 @@
 #include <string_view>
 #include <utility>
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 Logs::Logs(std::string programDir, const DateFormatter& formatter, const Clock& clock)
     : m_dir(WithTrailingBackslash(programDir)), m_formatter(formatter), m_clock(clock)
