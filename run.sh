@@ -8,28 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 
-packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libzip-dev libsqlite3-dev
-          libsqlitecpp-dev fonts-dejavu-core xvfb xauth unzip zip)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing missing packages: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-packages.sh
 
 build=${KV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(kelvane wcctl kvsignal)
-if cmake --build "$build" --target help | grep -q '^kv_data:'; then
-    targets+=(kv_data)
-fi
-cmake --build "$build" --target "${targets[@]}"
+cmake --build "$build" --target kelvane wcctl kvsignal
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh" >&2
