@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -17,6 +19,16 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
 }
 
+// A quit asked for before the main loop runs (a signal taken up while the start-up steps let
+// window messages run) would be dropped: wait for the loop, then quit.
+void QuitWhenLooping()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+    else
+        QTimer::singleShot(20, QCoreApplication::instance(), &QuitWhenLooping);
+}
+
 } // namespace
 
 void QuitOnSignals(QObject* parent)
@@ -28,7 +40,7 @@ void QuitOnSignals(QObject* parent)
         char c = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        QuitWhenLooping();
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;

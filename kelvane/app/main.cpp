@@ -6,8 +6,10 @@
 #include "kelvane/app/QuitOnSignal.h"
 #include "kelvane/app/SplashLogin.h"
 #include "kelvane/monitor/Form1.h"
+#include "kelvane/panel/FormWiring.h"
 #include "kelvane/settings/ShippedData.h"
 #include "platform/InstanceBus.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtLauncher.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtSoundPlayer.h"
@@ -102,6 +104,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.16 Build 36"));
 
+    // A termination signal from here on closes the window in order once the main loop runs.
+    QuitOnSignals(&app);
+
     // One copy per user: a second copy hands over to the first and ends without a window.
     InstanceBus bus;
     switch (bus.claim()) {
@@ -151,7 +156,10 @@ int main(int argc, char** argv)
     QObject::connect(&bus, &InstanceBus::messageReceived, &form, &TForm1::busMessage);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TForm1::shutDown);
 
-    QuitOnSignals(&form);
+    // The user panel and notes, pages, mail check, launchers, display properties and lock.
+    QtFileChooser chooser(&form);
+    SysopPanelWiring sysopPanel(form, {board, prompter, launcher, sounds, chooser, paths.home,
+                                       exeDir.toStdString() + "/data/images"});
     form.show();
     int rc = 1;
     if (!form.terminateRequested())

@@ -6,6 +6,8 @@
 //
 //   SysopPanelWiring wiring(form, {board, prompter, launcher, sounds, chooser, home, imagesDir});
 //   form.show();
+//
+// The wiring must go before the window does (declare it after the window).
 
 #include "kelvane/panel/PanelAdapters.h"
 #include "kelvane/panel/QtPanelWindow.h"

@@ -36,15 +36,18 @@ void QtPanelWindow::Repaint()
     m_main->repaint();
 }
 
+// Socket notifiers wait for the main loop: a quit request that arrives by a socket (the
+// signal handler's pipe) or a bus message is never taken up in the middle of a panel step,
+// where a quit before the main loop runs would be lost.
 void QtPanelWindow::ProcessMessages()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void QtPanelWindow::Pause(int milliseconds)
 {
     m_main->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     QThread::msleep(static_cast<unsigned long>(milliseconds > 0 ? milliseconds : 0));
 }
 

@@ -166,7 +166,7 @@ private:
 };
 
 SysopPanel::SysopPanel(QWidget* mainWindow, PanelServices services)
-    : QObject(mainWindow), m_main(mainWindow), m_services(std::move(services)),
+    : QObject(nullptr), m_main(mainWindow), m_services(std::move(services)),
       m_lock(*m_services.prompter, [setup = m_services.setup] { return setup->ReadSetupText("wcInfo"); })
 {
     m_view = std::make_unique<View>(mainWindow, *this);
