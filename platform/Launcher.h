@@ -8,7 +8,7 @@
 enum LauncherShowMode {
     lsmNormal = 1,
     lsmMinimizedNoActivate = 7,
-    lsmNoActivate = 5,
+    lsmShow = 5, // shown in its current size and position
 };
 
 class Launcher

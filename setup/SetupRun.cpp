@@ -378,7 +378,7 @@ void TSetupRun::StartApplicationAndHandOff()
     const std::string appDir = ApplicationDirectory();
     if (m_env.launcher && !TrimBlanks(m_ini.AppToRun).empty())
         m_env.launcher->open(appDir + HostPath(m_ini.AppToRun, {}), ApplicationParameters(), appDir,
-                             lsmNoActivate);
+                             lsmShow);
 
     struct HandOff
     {

@@ -340,11 +340,11 @@ void TForm1::buildMenus()
     tools->setObjectName(QStringLiteral("Tools1"));
     connect(addAction(tools, QStringLiteral("miKvMailer"), QStringLiteral("KV Personal &Mailer"), {}, false),
             &QAction::triggered, this,
-            [this] { m_services.launcher.open(programFile("kvpm.exe"), "", "", lsmNoActivate); });
+            [this] { m_services.launcher.open(programFile("kvpm.exe"), "", "", lsmShow); });
     connect(
         addAction(tools, QStringLiteral("miKvFileManager"), QStringLiteral("KV &File Manager"), {}, false),
         &QAction::triggered, this,
-        [this] { m_services.launcher.open(programFile("kvfm.exe"), "", "", lsmNoActivate); });
+        [this] { m_services.launcher.open(programFile("kvfm.exe"), "", "", lsmShow); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -809,7 +809,7 @@ void TForm1::runWcView(int node)
 {
     const std::string home =
         m_wcHomeDir.empty() ? WithTrailingBackslash(m_setup.ReadSetupText("wcHomeDir")) : m_wcHomeDir;
-    m_services.launcher.open(FindFileNoCase(home, "wcView.exe"), IntText(node), "", lsmNoActivate);
+    m_services.launcher.open(FindFileNoCase(home, "wcView.exe"), IntText(node), "", lsmShow);
 }
 
 // ---- menus ----
