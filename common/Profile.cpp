@@ -1,6 +1,7 @@
 #include "common/Profile.h"
 
 #include "common/Cp1252.h"
+#include "common/FileIo.h"
 #include "common/Text.h"
 
 #include <atomic>
@@ -438,21 +439,6 @@ uint32_t ParseProfileInt(std::string_view text)
         value = value * base + digit;
     }
     return negative ? 0u - value : value;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Writes the whole file through a temporary file beside it that is renamed into place, so

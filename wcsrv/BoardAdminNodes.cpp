@@ -2,6 +2,7 @@
 
 #include "wcsrv/BoardAdmin.h"
 
+#include "common/FileIo.h"
 #include "common/FileTime.h"
 #include "common/Text.h"
 #include "wcsrv/BoardAdminPrivate.h"
@@ -26,39 +27,27 @@ using boarddb::WriteScope;
 
 namespace {
 
-// Appends bytes to a file; oldSize receives the size before (-1 when the file was new).
-bool AppendBytes(const std::string& path, const std::string& bytes, off_t& oldSize)
-{
-    struct stat st = {};
-    oldSize = ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool ok = done == bytes.size() && ::close(fd) == 0;
-    if (!ok) {
-        if (oldSize < 0)
-            std::remove(path.c_str());
-        else if (::truncate(path.c_str(), oldSize) != 0) { // the log keeps the partial call
-        }
-    }
-    return ok;
-}
-
 void UndoAppend(const std::string& path, off_t oldSize)
 {
     if (oldSize < 0)
         std::remove(path.c_str());
     else if (::truncate(path.c_str(), oldSize) != 0) { // nothing more can be done
     }
+}
+
+// Appends bytes to a file; oldSize receives the size before (-1 when the file was new). A
+// failed append takes back what it wrote.
+bool AppendBytes(const std::string& path, const std::string& bytes, off_t& oldSize)
+{
+    struct stat st = {};
+    oldSize = ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.ok())
+        return false;
+    const bool ok = WriteAll(fd.get(), bytes) && fd.close();
+    if (!ok)
+        UndoAppend(path, oldSize);
+    return ok;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // TUserData: pl_usr.dat, the last-caller files, the caller lists and the repair.
 #include "kelvane/db/UserData.h"
 
+#include "common/FileIo.h"
 #include "common/FileTime.h"
 #include "common/Paths.h"
 #include "common/RecordFile.h"
@@ -36,15 +37,7 @@ ReadResult ReadRecords(const std::string& path, std::size_t size, std::vector<ui
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const std::size_t whole = ok ? static_cast<std::size_t>(st.st_size) / size * size : 0;
     bytes.resize(whole);
-    std::size_t done = 0;
-    while (ok && done < whole) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, whole - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
+    ok = ok && (whole == 0 || ReadFullAt(fd, bytes.data(), whole, 0));
     ::close(fd);
     return ok ? ReadResult::Ok : ReadResult::ReadError;
 }
@@ -358,16 +351,9 @@ bool TUserData::RepairUserFile()
     for (int i = 1; i <= n; ++i) {
         m_view.setProgress(i, n);
         m_view.letMessagesRun();
-        std::size_t done = 0;
-        while (done < TExtraUserRec::Size) {
-            const ssize_t got = ::pread(fd, record.data() + done, TExtraUserRec::Size - done,
-                                        static_cast<off_t>(static_cast<std::size_t>(i - 1) * TExtraUserRec::Size + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return fail();
-            done += static_cast<std::size_t>(got);
-        }
+        if (!ReadFullAt(fd, record.data(), TExtraUserRec::Size,
+                        static_cast<int64_t>(static_cast<std::size_t>(i - 1) * TExtraUserRec::Size)))
+            return fail();
         TUserRec user;
         int32_t cursor = -1;
         if (!m_server.GetUserById(static_cast<uint32_t>(record.userId()), user, cursor)) {

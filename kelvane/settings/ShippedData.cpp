@@ -1,5 +1,6 @@
 #include "kelvane/settings/ShippedData.h"
 
+#include "common/FileIo.h"
 #include "common/Paths.h"
 #include "common/TextFile.h"
 
@@ -20,16 +21,7 @@ bool WriteNew(const std::string& target, const std::string& bytes)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
+    bool ok = WriteAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     // link() never replaces an existing name: a file that appeared meanwhile stays.

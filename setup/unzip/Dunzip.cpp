@@ -1,5 +1,7 @@
 #include "setup/unzip/Dunzip.h"
 
+#include "common/FileIo.h"
+
 #include <zip.h>
 
 #include <fcntl.h>
@@ -285,20 +287,11 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         if (got == 0)
             break;
         if (fd >= 0) {
-            const char* p = buffer.data();
-            auto left = static_cast<std::size_t>(got);
-            while (left > 0) {
-                const ssize_t w = ::write(fd, p, left);
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    const std::string why = std::strerror(errno);
-                    zip_fclose(file);
-                    discard();
-                    return fail(UE_WRITE, "Cannot write " + target + ": " + why, m.name);
-                }
-                p += w;
-                left -= static_cast<std::size_t>(w);
+            if (!WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+                const std::string why = std::strerror(errno);
+                zip_fclose(file);
+                discard();
+                return fail(UE_WRITE, "Cannot write " + target + ": " + why, m.name);
             }
         }
         memberDone += static_cast<zip_uint64_t>(got);
