@@ -21,21 +21,14 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "tests/platform/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "setup_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class TestPrompter : public Prompter
 {
 public:
@@ -150,7 +143,6 @@ void DrawPicture(const fs::path& path)
 
 TEST(SetupWindows, WholeInteractiveRun)
 {
-    App();
     TestPackage pkg;
     const std::string home = pkg.home().string();
     pkg.writeIni({{"AppTitle", "Trundle"},
@@ -268,7 +260,6 @@ TEST(SetupWindows, WholeInteractiveRun)
 
 TEST(SetupWindows, MissingInstallIniClosesTheMainWindow)
 {
-    App();
     TestPackage pkg;
     TestPrompter prompter;
     QtSetupUi ui(nullptr, prompter, DateFormatter("MM/dd/yyyy", "HH:mm"));
@@ -286,7 +277,6 @@ TEST(SetupWindows, MissingInstallIniClosesTheMainWindow)
 
 TEST(SetupWindows, ChooserFollowsTheTreeAndKeepsTheLeaf)
 {
-    App();
     TempDir t;
     const QString root = QString::fromStdString(t.path().string());
     QDir().mkpath(root + "/Apps/MyApp");

@@ -17,28 +17,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "tests/platform/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "kelvane_panel_form_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 class Quiet : public Launcher, public SoundPlayer, public Prompter, public FileChooser
 {
 public:
