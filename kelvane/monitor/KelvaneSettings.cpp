@@ -76,6 +76,7 @@ void KelvaneSettings::load(const std::string& file)
     hints = Read(file, Hints) != 0;
     eventsOn = Read(file, EventsOn) != 0;
     eventsResetToday = Read(file, EventsResetToday) != 0;
+    eventsResetDate = Read(file, EventsResetDate);
     nodeDblClick = Read(file, NodeDblClick) != 0;
     nodeListOn = Read(file, NodeListOn) != 0;
     userListBoxOn = Read(file, UserListBoxOn) != 0;
@@ -95,6 +96,7 @@ bool KelvaneSettings::save(const std::string& file) const
     return ok && Write(file, CurrentNode, m_currentNode) && Write(file, MaxNodes, m_maxNodes) &&
            Write(file, RefreshRate, refreshRate) && Write(file, Hints, hints) &&
            Write(file, EventsOn, eventsOn) && Write(file, EventsResetToday, eventsResetToday) &&
+           Write(file, EventsResetDate, eventsResetDate) &&
            Write(file, NodeDblClick, nodeDblClick) && Write(file, NodeListOn, nodeListOn) &&
            Write(file, UserListBoxOn, userListBoxOn) && Write(file, SplitterPos, splitterPos) &&
            Write(file, SysopMailTimer, sysopMailTimer) && Write(file, SysopMailONOFF, sysopMailOn) &&

@@ -38,6 +38,8 @@ inline constexpr IniKey RefreshRate{"Settings", "RefreshRate", 5, Any, AnyMax};
 inline constexpr IniKey Hints{"Settings", "Hints", 1, Any, AnyMax};
 inline constexpr IniKey EventsOn{"Settings", "EventsOn", 0, Any, AnyMax};
 inline constexpr IniKey EventsResetToday{"Settings", "EventsResetToday", 0, Any, AnyMax};
+// The day of the last daily event reset as yyyymmdd; 0 when unknown.
+inline constexpr IniKey EventsResetDate{"Settings", "EventsResetDate", 0, 0, 99991231};
 inline constexpr IniKey NodeDblClick{"Settings", "NodeDblClick", 1, Any, AnyMax};
 inline constexpr IniKey NodeListOn{"Settings", "NodeListOn", 1, Any, AnyMax};
 inline constexpr IniKey UserListBoxOn{"Settings", "UserListBoxOn", 1, Any, AnyMax};
@@ -62,6 +64,7 @@ public:
     bool hints = true;
     bool eventsOn = false;
     bool eventsResetToday = false;
+    int32_t eventsResetDate = 0;
     bool nodeDblClick = true;
     bool nodeListOn = true;
     bool userListBoxOn = true;
