@@ -10,6 +10,8 @@
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/reports/ReportBuilder.h"
+#include "kelvane/reports/ReportFields.h"
+#include "common/Text.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedPrompter.h"
