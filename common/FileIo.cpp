@@ -36,6 +36,22 @@ bool WriteFullAt(int fd, const void* buffer, std::size_t size, int64_t offset)
     return true;
 }
 
+bool ReadToEnd(int fd, std::string& bytes)
+{
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {

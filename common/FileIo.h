@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,8 @@
 bool ReadFullAt(int fd, void* buffer, std::size_t size, int64_t offset);
 // Writes exactly size bytes at offset.
 bool WriteFullAt(int fd, const void* buffer, std::size_t size, int64_t offset);
+// Reads from the descriptor's current position to the end of the file into bytes (replaced).
+bool ReadToEnd(int fd, std::string& bytes);
 // Writes all bytes at the descriptor's current position (or its end, with O_APPEND).
 bool WriteAll(int fd, std::string_view bytes);
 

@@ -1,10 +1,14 @@
 #include "common/Profile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "common/FileIo.h"
 #include "common/Text.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -185,6 +189,99 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian)
     return out;
 }
 
+// The bytes of the profile files read lately, so that a program reading many keys one by one
+// reads each file once. An entry serves while the file's stamp (device, inode, size,
+// modification and change time to the nanosecond) stays the same. A file modified or changed
+// less than RacyMargin (one second, the coarsest clock of the usual file systems) before it was
+// read could change again within the same tick of the file system's clock without changing its
+// stamp: such a reading is not kept, and the file is read again next time.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec ctime{};
+
+    static FileStamp Of(const struct stat& st)
+    {
+        return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+struct CachedFile
+{
+    std::string path;
+    FileStamp stamp;
+    std::string bytes;
+};
+
+constexpr int64_t RacyMarginNs = 1'000'000'000;
+constexpr std::size_t MaxCachedFiles = 8;
+constexpr off_t MaxCachedSize = 1 << 20;
+
+std::mutex g_cacheMutex;
+std::vector<CachedFile> g_cache; // the most recently used last
+std::atomic<uint64_t> g_fileReads{0};
+
+int64_t Nanoseconds(const timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void ForgetCached(const std::string& file)
+{
+    std::lock_guard lock(g_cacheMutex);
+    std::erase_if(g_cache, [&](const CachedFile& c) { return c.path == file; });
+}
+
+LoadResult ReadProfileBytes(const std::string& file, std::string& bytes)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Failed;
+    if (S_ISDIR(st.st_mode))
+        return LoadResult::Failed;
+    {
+        std::lock_guard lock(g_cacheMutex);
+        for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+            if (it->path == file && it->stamp == FileStamp::Of(st)) {
+                bytes = it->bytes;
+                std::rotate(it, it + 1, g_cache.end());
+                return LoadResult::Loaded;
+            }
+        }
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
+    UniqueFd closer(fd);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return LoadResult::Failed;
+    ++g_fileReads;
+    if (!ReadToEnd(fd, bytes))
+        return LoadResult::Failed;
+    struct stat after{};
+    const bool steady = ::fstat(fd, &after) == 0 && FileStamp::Of(after) == FileStamp::Of(st);
+    const bool racy = Nanoseconds(now) - std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)) < RacyMarginNs;
+    ForgetCached(file);
+    if (steady && !racy && S_ISREG(st.st_mode) && st.st_size <= MaxCachedSize &&
+        static_cast<off_t>(bytes.size()) == st.st_size) {
+        std::lock_guard lock(g_cacheMutex);
+        if (g_cache.size() >= MaxCachedFiles)
+            g_cache.erase(g_cache.begin());
+        g_cache.push_back(CachedFile{file, FileStamp::Of(st), bytes});
+    }
+    return LoadResult::Loaded;
+}
+
 class Profile
 {
 public:
@@ -192,20 +289,11 @@ public:
 
     LoadResult load(const std::string& file)
     {
-        std::error_code ec;
-        const fs::file_status st = fs::status(file, ec);
-        if (st.type() == fs::file_type::not_found)
-            return LoadResult::Missing;
-        if (ec || fs::is_directory(st))
-            return LoadResult::Failed;
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return LoadResult::Failed;
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return LoadResult::Failed;
-        parse(decode(bytes));
-        return LoadResult::Loaded;
+        std::string bytes;
+        const LoadResult result = ReadProfileBytes(file, bytes);
+        if (result == LoadResult::Loaded)
+            parse(decode(bytes));
+        return result;
     }
 
     std::string serialize() const
@@ -459,36 +547,19 @@ bool SaveFile(const std::string& file, const std::string& bytes)
     if (existed && ::access(target.c_str(), W_OK) != 0)
         return false; // a read-only file stays as it is
 
-    static std::atomic<unsigned> counter{0};
-    fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    const fs::path temp = dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter.fetch_add(1)));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    AtomicFileWriter out;
+    if (!out.open(TempPathFor(target.string()), 0666))
         return false;
     bool ok = true;
     if (existed) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        ok = ::fchmod(out.fd(), old.st_mode & 07777) == 0;
+        if (ok && ::fchown(out.fd(), old.st_uid, old.st_gid) != 0) {
             // Only the owner's group may change without privileges; the mode still holds.
         }
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    ForgetCached(file);
+    ForgetCached(target.string());
+    return ok && out.writeAll(bytes) && out.commit(target.string());
 }
 
 } // namespace
@@ -611,4 +682,9 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
                         const std::string& value)
 {
     return ProfileWriteString(section.c_str(), key.c_str(), value.c_str(), file);
+}
+
+uint64_t ProfileFileReads()
+{
+    return g_fileReads.load();
 }

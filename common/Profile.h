@@ -5,6 +5,10 @@
 // inside a value are text, the first of duplicate sections or keys wins, lines without "="
 // and comment lines stay where they stood, values cut at size - 1, "0x" integers.
 // New files are written with CR LF line ends; files with LF alone are read as well.
+// A file is read from disk once while it stays unchanged: the bytes of recently read files are
+// kept for as long as the file's stamp (inode, size, modification and change times) holds, so a
+// program that reads many keys one by one opens the file once. Writes go through a temporary
+// file and a rename (AtomicFileWriter), which gives the file a new stamp.
 
 #include <cstdint>
 #include <string>
@@ -30,3 +34,7 @@ int32_t ReadProfileInt(const std::string& file, const std::string& section, cons
                        int32_t def);
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// How many times a profile file was read from disk by this process (not served from the
+// copies kept); for tests and measurements.
+uint64_t ProfileFileReads();

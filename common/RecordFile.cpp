@@ -1,5 +1,6 @@
 #include "common/RecordFile.h"
 #include "common/FileIo.h"
+#include "common/UpdateJournal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@ bool RecordFile::read(int n, void* record) const
 {
     if (n < 1)
         return false;
+    RecoverInterruptedUpdate(m_path);
     UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok())
         return false;
@@ -38,6 +40,7 @@ bool RecordFile::read(int n, void* record) const
 
 bool RecordFile::readAll(std::vector<uint8_t>& bytes) const
 {
+    RecoverInterruptedUpdate(m_path);
     UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok())
         return false;
@@ -51,14 +54,12 @@ bool RecordFile::readAll(std::vector<uint8_t>& bytes) const
 
 bool RecordFile::write(int n, const void* record) const
 {
-    if (n < 1 || n > count() + 1)
+    const int count = this->count();
+    if (n < 1 || n > count + 1)
         return false;
-    UniqueFd fd(::open(m_path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!fd.ok())
-        return false;
-    if (!WriteFullAt(fd.get(), record, m_size, static_cast<int64_t>(static_cast<std::size_t>(n - 1) * m_size)))
-        return false;
-    return fd.close();
+    if (n == count + 1)
+        return exists() && append(record);
+    return WriteInPlace(m_path, static_cast<int64_t>(static_cast<std::size_t>(n - 1) * m_size), record, m_size);
 }
 
 bool RecordFile::append(const void* record) const
@@ -90,17 +91,16 @@ RecordFileRewriter::~RecordFileRewriter()
 
 bool RecordFileRewriter::open()
 {
-    abandon();
     m_written = 0;
-    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return m_fd >= 0;
+    m_open = m_file.open(m_temp, 0644);
+    return m_open;
 }
 
 bool RecordFileRewriter::add(const void* record)
 {
-    if (m_fd < 0)
+    if (!m_open)
         return false;
-    if (!WriteFullAt(m_fd, record, m_size, static_cast<int64_t>(static_cast<std::size_t>(m_written) * m_size)))
+    if (!m_file.writeAt(record, m_size, static_cast<int64_t>(static_cast<std::size_t>(m_written) * m_size)))
         return false;
     ++m_written;
     return true;
@@ -108,22 +108,16 @@ bool RecordFileRewriter::add(const void* record)
 
 bool RecordFileRewriter::commit(const std::string& targetPath)
 {
-    if (m_fd < 0)
+    if (!m_open)
         return false;
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
-    if (!synced || !closed)
-        return false;
-    return ::rename(m_temp.c_str(), targetPath.c_str()) == 0;
+    m_open = false;
+    return m_file.commit(targetPath);
 }
 
 void RecordFileRewriter::abandon()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_open = false;
+    m_file.abandon();
 }
 
 int32_t GetInt32(const uint8_t* r, std::size_t off)

@@ -1,6 +1,11 @@
 #pragma once
 // Flat files of fixed-size little-endian records without a header. Record n (from 1) lies at
-// byte (n - 1) * size. Every operation opens, uses and closes the file.
+// byte (n - 1) * size. Every operation opens, uses and closes the file. Records are updated in
+// place through common/UpdateJournal, so that a crash leaves each record wholly old or wholly
+// new; read and readAll first undo an update a crash cut off. A partial record at the end
+// (an append cut off) is not counted and is overwritten by the next append.
+
+#include "common/AtomicFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +27,8 @@ public:
     bool read(int n, void* record) const;
     // Every whole record of the file in one read; false when missing or unreadable.
     bool readAll(std::vector<uint8_t>& bytes) const;
-    // Writes record n (from 1) in place; the file must exist and hold n - 1 records at least.
+    // Writes record n (from 1) in place, crash-safe; the file must exist and hold n - 1
+    // records at least (n = count + 1 appends).
     bool write(int n, const void* record) const;
     // Appends a record, creating the file when missing.
     bool append(const void* record) const;
@@ -32,9 +38,11 @@ private:
     std::size_t m_size;
 };
 
-// Writes a new version of a file record by record into a named temporary file, then puts it
-// in place of the target with one atomic rename: a crash at any moment leaves either the old
-// or the new file whole, never neither.
+// Writes a new version of a file record by record into a temporary file, then puts it in place
+// of the target with one atomic rename: a crash at any moment leaves either the old or the new
+// file whole, never neither. The temporary file has no name while it is written where the file
+// system allows it (see AtomicFileWriter); tempPath names it otherwise, and for the instant
+// before the rename.
 class RecordFileRewriter
 {
 public:
@@ -43,18 +51,19 @@ public:
     RecordFileRewriter(const RecordFileRewriter&) = delete;
     RecordFileRewriter& operator=(const RecordFileRewriter&) = delete;
 
-    bool open();                       // creates / truncates the temporary file
+    bool open();                       // starts a new temporary file
     bool add(const void* record);      // appends one record
     int written() const { return m_written; }
     // Flushes, closes and renames the temporary file over target.
     bool commit(const std::string& targetPath);
-    // Closes the temporary file without touching the target (the temporary file stays).
+    // Drops the temporary file without touching the target.
     void abandon();
 
 private:
     std::string m_temp;
     std::size_t m_size;
-    int m_fd = -1;
+    AtomicFileWriter m_file;
+    bool m_open = false;
     int m_written = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "common/TextFile.h"
+#include "common/AtomicFile.h"
 #include "common/FileIo.h"
 
 #include <fcntl.h>
@@ -18,22 +19,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         ::close(fd);
         return false;
     }
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
+    const bool ok = ReadToEnd(fd, bytes);
     ::close(fd);
-    return true;
+    return ok;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
@@ -59,28 +47,22 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
-    const std::string temp = path + ".~tmp";
     struct stat old{};
     const bool hadOld = ::stat(path.c_str(), &old) == 0;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    if (ok && hadOld)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    if (hadOld && ::access(path.c_str(), W_OK) != 0) {
         errno = EACCES; // a read-only file stays as it is
-        ok = false;
+        return false;
     }
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    AtomicFileWriter out;
+    if (!out.open(TempPathFor(path), 0644))
+        return false;
+    if (!out.writeAll(bytes) || (hadOld && ::fchmod(out.fd(), old.st_mode & 07777) != 0)) {
         const int saved = errno;
-        ::unlink(temp.c_str());
+        out.abandon();
         errno = saved;
         return false;
     }
-    return true;
+    return out.commit(path);
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines)

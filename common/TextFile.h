@@ -11,7 +11,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Whole file contents as bytes. False when missing/unreadable.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Writes bytes to a temporary file beside path and renames it into place.
+// Writes bytes to a temporary file beside path and renames it into place (AtomicFileWriter:
+// a crash leaves the old file or the new one, and no temporary file).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Writes the lines, each ended by CR LF, through WriteFileAtomic.

@@ -208,7 +208,7 @@ TEST_F(Repair, AnInterruptedRewriteLeavesTheOldFileWhole)
         ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(ReadBytes(path("pl_usr.dat")), before);
     EXPECT_EQ(readRecords<TExtraUserRec>("pl_usr.dat").size(), 3u);
-    EXPECT_TRUE(fs::exists(path("pl_bak.dat"))); // the unfinished new contents
+    EXPECT_FALSE(fs::exists(path("pl_bak.dat"))); // the unfinished new contents had no name
 }
 
 } // namespace
