@@ -210,10 +210,17 @@ void NodeMonitor::startFollowing(int node, uint8_t navigator)
     TWildcatNodeInfo info;
     if (s.userId != 0 || !m_server.GetNodeInfo(node, info))
         return;
+    // A record without a caller (the caller left since the state pass) starts nothing: a slot
+    // with user id 0 follows no one and must not be counted.
+    if (static_cast<int32_t>(info.UserId()) <= 0)
+        return;
     s.signingOn = 1;
     s.navigator = navigator;
     m_hooks.PlayEventSound("User Signing On");
     s.userId = static_cast<int32_t>(info.UserId());
+    // What the node record knows of the call already: a caller who is gone by the online pass
+    // of this same poll is still recorded with the speed and times of the call.
+    takeKnownValues(s, info);
     if (m_onlineCount < 0)
         m_onlineCount = 0;
     ++m_onlineCount;
@@ -234,20 +241,29 @@ void NodeMonitor::onlinePass()
             continue;
 
         const bool stillOn = info.Status() >= nsSigningOn;
+        const bool newCaller = stillOn && static_cast<int32_t>(info.UserId()) > 0 &&
+                               static_cast<int32_t>(info.UserId()) != s.userId;
+        if (newCaller) {
+            // Another caller took the node since the last poll: the earlier call has ended and
+            // is recorded as any log-off; the new caller is followed as the state pass would.
+            callerLeft(n);
+            if (info.Status() == nsUserOn)
+                startFollowing(n, 0);
+            if (s.userId == 0)
+                continue;
+        }
         const std::string activity = info.Activity();
         std::string timeOnText;
         if (stillOn) {
-            s.userId = static_cast<int32_t>(info.UserId());
-            s.setSpeedText(info.Speed());
-            s.startStamp = info.StartTime();
-            s.latestStamp = info.LastStatusTime();
+            takeKnownValues(s, info);
             if (UpperText(activity).find("NAVIGAT") != std::string::npos)
                 s.navigator = 1;
             timeOnText = IntText(TimeOn(s.startStamp, s.latestStamp));
 
             if (listOn && rowExists(n)) {
                 const NodeRow& current = m_rows[static_cast<std::size_t>(n - 1)];
-                if (!SameText(current.status, activity) || !SameText(current.timeOn, timeOnText)) {
+                if (newCaller || !SameText(current.status, activity) ||
+                    !SameText(current.timeOn, timeOnText)) {
                     NodeRow row = current;
                     TUserRec user;
                     int32_t cursor = 0;
@@ -275,6 +291,18 @@ void NodeMonitor::onlinePass()
         if (!stillOn)
             callerLeft(n);
     }
+}
+
+void NodeMonitor::takeKnownValues(NodeSlot& s, const TWildcatNodeInfo& info)
+{
+    // A value the node record does not hold (no speed text, no stamp) never replaces one the
+    // slot holds.
+    if (!info.Speed().empty())
+        s.setSpeedText(info.Speed());
+    if (info.StartTime() != 0)
+        s.startStamp = info.StartTime();
+    if (info.LastStatusTime() != 0)
+        s.latestStamp = info.LastStatusTime();
 }
 
 void NodeMonitor::callerLeft(int node)

@@ -61,6 +61,8 @@ private:
     // Writes the row; a failure shows "Node List Access Violation!" and logs the lines.
     bool writeRow(int node, const NodeRow& row, const std::vector<std::string>& logLines);
     void callerLeft(int node);
+    // Copies the speed and stamps that the node record holds into the slot.
+    static void takeKnownValues(NodeSlot& slot, const TWildcatNodeInfo& info);
 
     WildcatServer& m_server;
     MonitorStore& m_store;

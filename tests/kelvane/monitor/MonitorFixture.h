@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -37,7 +38,15 @@ public:
     std::vector<std::string> statusHistory;
     std::vector<std::string> captions;
     int throwOnNode = 0;
+    // Runs where the online pass lets window messages run: the board may change there, between
+    // the state pass and the online pass of one poll.
+    std::function<void()> onMessages;
 
+    void letMessagesRun() override
+    {
+        if (onMessages)
+            onMessages();
+    }
     void clearRows() override { rows.clear(); }
     void addRow(const NodeRow& row) override { rows.push_back(row); }
     void setRow(int node, const NodeRow& row) override

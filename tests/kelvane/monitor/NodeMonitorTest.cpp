@@ -286,4 +286,131 @@ TEST_F(MonitorFixture, SigningOnShowsHyphensAndIsNotFollowedYet)
     EXPECT_EQ(monitor->onlineCount(), 0);
 }
 
+// Two callers on one node within one poll: the first one's call must not be lost, and each
+// call keeps its own speed and times.
+TEST_F(MonitorFixture, ANewCallerWithinOnePollEndsTheEarlierCall)
+{
+    const int32_t ann = static_cast<int32_t>(IdOf(*admin, "Ann Archer"));
+    const int32_t bob = static_cast<int32_t>(IdOf(*admin, "Bob Baker"));
+    settings.setCurrentNode(2);
+    clock.set(At(10, 0));
+    logOn(2, "Ann Archer", "33600");
+    poll();
+    ASSERT_EQ(monitor->slot(2).userId, ann);
+
+    // Ann leaves and Bob takes the node before the next poll.
+    clock.set(At(10, 20));
+    ASSERT_TRUE(admin->logoff(2));
+    logOn(2, "Bob Baker", "2400");
+    poll();
+
+    // Ann's call is recorded as any log-off ...
+    ASSERT_EQ(userData->LastCallerCount(2), 1);
+    TLastCallerRec last;
+    ASSERT_TRUE(userData->ReadLastCaller(1, 2, last));
+    EXPECT_EQ(last.userId(), ann);
+    EXPECT_EQ(last.Speed(), "33600");
+    EXPECT_EQ(last.LogonTime(), "10:00");
+    EXPECT_EQ(last.LogDate(), "12/12/26");
+    ASSERT_EQ(hooks.wcx.size(), 1u);
+    EXPECT_EQ(hooks.wcx[0].userId, ann);
+    EXPECT_EQ(hooks.wcx[0].speed, "33600");
+    EXPECT_EQ(hooks.mailChecks, 1);
+    // ... and Bob is followed from the same poll on.
+    EXPECT_EQ(monitor->slot(2).userId, bob);
+    EXPECT_EQ(monitor->slot(2).speedText(), "2400");
+    EXPECT_EQ(monitor->onlineCount(), 1);
+    EXPECT_EQ(view.rows[1].caller, "Bob Baker");
+    EXPECT_EQ(view.rows[1].speed, "2400");
+
+    clock.set(At(10, 45));
+    ASSERT_TRUE(admin->logoff(2));
+    poll();
+    EXPECT_EQ(monitor->onlineCount(), 0);
+    ASSERT_EQ(userData->LastCallerCount(2), 2);
+    ASSERT_TRUE(userData->ReadLastCaller(1, 2, last));
+    EXPECT_EQ(last.userId(), bob);
+    EXPECT_EQ(last.Speed(), "2400");
+    EXPECT_EQ(last.LogonTime(), "10:20");
+    ASSERT_TRUE(userData->ReadLastCaller(2, 2, last));
+    EXPECT_EQ(last.userId(), ann);
+    EXPECT_EQ(userData->LastCallerCount(0), 2);
+    ASSERT_EQ(hooks.wcx.size(), 2u);
+    EXPECT_EQ(hooks.wcx[1].userId, bob);
+    EXPECT_EQ(hooks.wcx[1].speed, "2400");
+}
+
+// A new caller still signing on when the poll sees the change: the earlier call ends, and the
+// new one is followed once it is on, as any caller.
+TEST_F(MonitorFixture, ANewCallerSigningOnIsFollowedWhenOn)
+{
+    const int32_t ann = static_cast<int32_t>(IdOf(*admin, "Ann Archer"));
+    const int32_t cy = static_cast<int32_t>(IdOf(*admin, "Cy Cole"));
+    logOn(4, "Ann Archer");
+    poll();
+    ASSERT_TRUE(admin->logoff(4));
+    ASSERT_TRUE(admin->beginLogon(4, "Cy Cole", "9600", false));
+    poll();
+    EXPECT_EQ(userData->LastCallerCount(4), 1);
+    EXPECT_EQ(monitor->slot(4).userId, 0);
+    EXPECT_EQ(monitor->onlineCount(), 0);
+    poll();
+    EXPECT_EQ(view.rows[3].status, "User Signing On");
+    EXPECT_EQ(view.rows[3].caller, "--------------");
+    ASSERT_TRUE(admin->completeLogon(4));
+    poll();
+    EXPECT_EQ(monitor->slot(4).userId, cy);
+    EXPECT_EQ(monitor->onlineCount(), 1);
+    TLastCallerRec last;
+    ASSERT_TRUE(userData->ReadLastCaller(1, 4, last));
+    EXPECT_EQ(last.userId(), ann);
+}
+
+// A caller seen by the state pass and gone by the online pass of the same poll keeps the speed
+// and times of the call, in the last-caller files and in the extra record; none of them is
+// blank or "01/01/01 00:00".
+TEST_F(MonitorFixture, ACallerSeenAndGoneWithinOnePollKeepsTheCallsValues)
+{
+    const int32_t bob = static_cast<int32_t>(IdOf(*admin, "Bob Baker"));
+    // Bob's earlier call left known values in his extra record.
+    clock.set(At(9, 0, 11));
+    logOn(5, "Bob Baker", "14400");
+    poll();
+    ASSERT_TRUE(admin->logoff(5));
+    poll();
+
+    clock.set(At(16, 40));
+    logOn(5, "Bob Baker", "HTTP");
+    bool loggedOff = false;
+    view.onMessages = [&] {
+        if (!loggedOff) {
+            loggedOff = true;
+            clock.set(At(16, 41));
+            ASSERT_TRUE(admin->logoff(5));
+        }
+    };
+    poll();
+    ASSERT_TRUE(loggedOff);
+    EXPECT_EQ(monitor->slot(5).userId, 0);
+    EXPECT_EQ(monitor->onlineCount(), 0);
+
+    TLastCallerRec last;
+    for (int node : {5, 0}) {
+        ASSERT_TRUE(userData->ReadLastCaller(1, node, last)) << node;
+        EXPECT_EQ(last.userId(), bob) << node;
+        EXPECT_EQ(last.Speed(), "HTTP") << node;
+        EXPECT_EQ(last.LogonTime(), "16:40") << node;
+        EXPECT_EQ(last.LogoffTime(), "16:40") << node;
+        EXPECT_EQ(last.LogDate(), "12/12/26") << node;
+    }
+    TExtraUserRec extra;
+    ASSERT_TRUE(userData->FindExtraRecord(extra, bob));
+    EXPECT_EQ(extra.Speed(), "HTTP");
+    EXPECT_EQ(extra.ConnType(), "WebBrowser");
+    EXPECT_EQ(extra.LogDate(), "12/12/26");
+    EXPECT_EQ(extra.LogonTime(), "16:40");
+    ASSERT_EQ(hooks.wcx.size(), 2u);
+    EXPECT_EQ(hooks.wcx[1].speed, "HTTP");
+}
+
 } // namespace
