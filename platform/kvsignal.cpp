@@ -1,6 +1,8 @@
 // kvsignal NAME WORD LONG: posts one message to the running Kelvane, as programs on the BBS
 // side do. NAME is KV_PAGE_SYSOP, KV_CHECK_MAIL or KV_NEWQUEST; WORD and LONG are whole numbers.
-// Exit codes: 0 delivered, 1 wrong arguments, 2 no Kelvane is listening.
+// kvsignal --running: says whether a Kelvane of this user runs, and which.
+// Exit codes: 0 delivered (or running), 1 wrong arguments, 2 no Kelvane is listening or the
+// socket's directory fails its checks.
 
 #include "platform/InstanceBus.h"
 
@@ -12,14 +14,20 @@
 
 namespace {
 
+const char* const Version = "kvsignal 1.16 Build 36";
+
 void Usage(FILE* out)
 {
     std::fputs("usage: kvsignal NAME WORD LONG\n"
+               "       kvsignal --running\n"
                "Posts a message to the running Kelvane of this user.\n"
-               "  NAME  KV_PAGE_SYSOP, KV_CHECK_MAIL or KV_NEWQUEST\n"
-               "  WORD  the word number (KV_PAGE_SYSOP: the paging node)\n"
-               "  LONG  the long number\n"
-               "Exit codes: 0 delivered, 1 wrong arguments, 2 no Kelvane is listening.\n",
+               "  NAME       KV_PAGE_SYSOP, KV_CHECK_MAIL or KV_NEWQUEST\n"
+               "  WORD       the word number (KV_PAGE_SYSOP: the paging node)\n"
+               "  LONG       the long number\n"
+               "  --running  print the process id, home, board and display of the running Kelvane\n"
+               "  --version  print the version\n"
+               "Exit codes: 0 delivered, 1 wrong arguments, 2 no Kelvane is listening or its socket\n"
+               "directory is not a private directory of this user.\n",
                out);
 }
 
@@ -36,6 +44,23 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts(Version);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--running") == 0) {
+        QCoreApplication app(argc, argv);
+        RunningKelvane running;
+        QString error;
+        if (!InstanceBus::AskRunning(running, &error)) {
+            std::fprintf(stderr, "kvsignal: %s\n", qPrintable(error));
+            return 2;
+        }
+        std::printf("Kelvane is running (pid %lld): home %s, board %s, display %s\n",
+                    static_cast<long long>(running.pid), qPrintable(running.home), qPrintable(running.board),
+                    running.display.isEmpty() ? "none" : qPrintable(running.display));
         return 0;
     }
     if (argc != 4) {
@@ -56,7 +81,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     QString error;
-    if (!InstanceBus::Send(InstanceBus::DefaultDirectory(), name, word, lparam, &error)) {
+    if (!InstanceBus::SendToRunning(name, word, lparam, &error)) {
         std::fprintf(stderr, "kvsignal: %s\n", qPrintable(error));
         return 2;
     }
