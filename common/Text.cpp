@@ -49,10 +49,19 @@ int32_t ParseCents(std::string_view text)
     const auto dot = work.find('.');
     if (dot != std::string::npos)
         work = work.substr(0, dot) + work.substr(dot + 1);
-    int32_t value = 0;
-    if (!ParseDigits(work, value))
+    // The magnitude of the most negative amount is one more than the largest positive one.
+    const int64_t limit = negative ? int64_t{std::numeric_limits<int32_t>::max()} + 1 : std::numeric_limits<int32_t>::max();
+    if (work.empty())
         return 0;
-    return negative ? -value : value;
+    int64_t value = 0;
+    for (char c : work) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            return 0;
+    }
+    return static_cast<int32_t>(negative ? -value : value);
 }
 
 char FindDateSeparator(std::string_view text)
@@ -72,26 +81,23 @@ bool ParseDate(std::string_view text, DateParts& date)
     const char sep = FindDateSeparator(text);
     if (sep == '\0')
         return false;
-    int* fields[3] = {&date.month, &date.day, &date.year};
-    std::string_view rest = text;
-    for (int i = 0; i < 3; ++i) {
-        std::string_view part;
-        const auto pos = rest.find(sep);
-        if (i == 2 || pos == std::string_view::npos) {
-            part = rest;
-            rest = {};
-        } else {
-            part = rest.substr(0, pos);
-            rest = rest.substr(pos + 1);
-        }
-        int32_t value = 0;
-        if (!ParseDigits(part, value))
-            return false;
-        *fields[i] = value;
-        if (rest.empty())
-            return true;
-    }
-    return rest.empty();
+    // Month and day each end at a separator; only the year runs to the end of the text, and a
+    // text that ends right after the second separator has the year 0.
+    const auto first = text.find(sep);
+    const auto second = text.find(sep, first + 1);
+    if (second == std::string_view::npos)
+        return false;
+    const std::string_view year = text.substr(second + 1);
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t yearValue = 0;
+    if (!ParseDigits(text.substr(0, first), month) || !ParseDigits(text.substr(first + 1, second - first - 1), day) ||
+        (!year.empty() && !ParseDigits(year, yearValue)))
+        return false;
+    date.month = month;
+    date.day = day;
+    date.year = yearValue;
+    return true;
 }
 
 std::string PadText(std::string_view text, char fill, std::size_t width, std::string_view side)

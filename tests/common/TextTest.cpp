@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+
 TEST(Text, IsAllDigits)
 {
     struct Case { const char* text; bool digits; };
@@ -32,12 +35,47 @@ TEST(Text, ParseCents)
         {"123.45", 12345}, {"1.5", 15}, {"12", 12}, {"(0.05)", -5}, {"(123.45)", -12345},
         {"-1.25", -125}, {"-12", -12}, {"", 0}, {"abc", 0}, {"1.2.3", 0}, {"$1.00", 0},
         {"()", 0}, {"99999999999", 0}, {"(", 0},
+        {"21474836.47", 2147483647}, {"21474836.48", 0}, {"(21474836.48)", -2147483647 - 1},
+        {"(21474836.49)", 0}, {"-21474836.48", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseCents(c.text), c.cents) << c.text;
-    // A formatted amount reads back.
-    for (int64_t v : {0, 7, -7, 123456, -99})
-        EXPECT_EQ(ParseCents(FormatCents(v)), v);
+}
+
+// Every amount reads back as written. The full sweep of all 2^32 values takes a few minutes and
+// runs with KV_EXHAUSTIVE=1; the default run covers the ends, every digit-count boundary and a
+// prime stride through the whole range.
+TEST(Text, FormattedCentsReadBack)
+{
+    int64_t failures = 0;
+    auto check = [&](int64_t v) {
+        if (ParseCents(FormatCents(v)) != v && ++failures <= 5)
+            ADD_FAILURE() << v << " -> " << FormatCents(v) << " -> " << ParseCents(FormatCents(v));
+    };
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    if (std::getenv("KV_EXHAUSTIVE")) {
+        for (int64_t v = lo; v <= hi; ++v)
+            check(v);
+        return;
+    }
+    for (int64_t v = -100000; v <= 100000; ++v)
+        check(v);
+    for (int64_t edge : {lo, hi}) {
+        for (int64_t d = 0; d <= 100000; ++d) {
+            const int64_t v = edge == lo ? lo + d : hi - d;
+            check(v);
+        }
+    }
+    for (int64_t p = 10; p <= hi; p *= 10) {
+        for (int64_t d = -1000; d <= 1000; ++d) {
+            check(p + d);
+            check(-p + d);
+        }
+    }
+    for (int64_t v = lo; v <= hi; v += 104729)
+        check(v);
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(Text, FindDateSeparator)
@@ -61,8 +99,13 @@ TEST(Text, ParseDate)
         {"03.04.05", true, 3, 4, 5},
         {"", true, 0, 0, 0},
         {"12/31/", true, 12, 31, 0},
-        {"12/31", true, 12, 31, 0},
-        {"12/", true, 12, 0, 0},
+        // Only the year runs to the end of the text: fewer than three parts fail.
+        {"12/31", false, 0, 0, 0},
+        {"12/", false, 0, 0, 0},
+        {"12", false, 0, 0, 0},
+        {"12/25/2026x", false, 0, 0, 0},
+        {"1/2/3/", false, 0, 0, 0},
+        {"12/31/99999999999", false, 0, 0, 0},
         {"12/31/99/1", false, 0, 0, 0},
         {"12/aa/99", false, 0, 0, 0},
         {"12//99", false, 0, 0, 0},
