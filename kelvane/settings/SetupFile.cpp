@@ -7,8 +7,10 @@
 #include "platform/SoundPlayer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 const char* const SoundEventKeys[7] = {"User Signing On", "User Logged Out",        "New User Logged Out",
@@ -22,6 +24,22 @@ constexpr const char* kNewUser = "NewUser";
 constexpr const char* kToolBar = "ToolBar Applications";
 // The lock password used while wcInfo is missing, as stored: "LOCK" raised by 2.
 constexpr const char* kDefaultWcInfo = "NQEM";
+
+// True when a value written with the profile writer reads back unchanged.
+bool ReadsBackFromProfile(const std::string& value)
+{
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kelvane-pw-XXXXXX").string();
+    char* dir = ::mkdtemp(pattern.data());
+    if (ec || dir == nullptr)
+        return false;
+    const std::string file = std::string(dir) + "/check.ini";
+    const bool same = WriteProfileString(file, "General", "wcInfo", value) &&
+                      ReadProfileString(file, "General", "wcInfo", std::string(1, '\x01')) == value;
+    ::unlink(file.c_str());
+    ::rmdir(dir);
+    return same;
+}
 
 bool IsRegularFile(const std::string& path)
 {
@@ -184,10 +202,9 @@ std::string SetupFile::DescrambleText(std::string_view text)
 
 bool SetupFile::IsStorablePassword(std::string_view password, std::string& reason)
 {
-    // What the profile reader hands back must be the stored text itself: no blanks at either
-    // end (they are trimmed), no pair of quotes around it (one pair is removed), no line
-    // break or NUL inside, and no longer than a value is read.
-    const std::string stored = ScrambleText(password);
+    // The deciding test is the trip itself: the scrambled text goes through the profile writer
+    // into a scratch file and back through the reader. The checks before it only find the
+    // clearest reason to give.
     for (char c : password) {
         const auto u = static_cast<unsigned char>(c);
         if (u == 0xFE || u == 0xFF) {
@@ -195,15 +212,20 @@ bool SetupFile::IsStorablePassword(std::string_view password, std::string& reaso
             return false;
         }
     }
+    const std::string stored = ScrambleText(password);
     if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front()) {
         reason = password.front() == ' ' ? "A password may not begin and end with a blank."
                                          : "A password may not begin and end with the character " +
                                                std::string(1, password.front()) + ".";
         return false;
     }
-    if (stored.size() > MaxValueLength || TrimBlanks(stored).size() != stored.size() ||
-        stored.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-        reason = "This password could not be read back from the setup file.";
+    if (stored.size() > MaxValueLength) {
+        reason = "This password is too long to be kept in the setup file.";
+        return false;
+    }
+    if (!ReadsBackFromProfile(stored)) {
+        reason = "This password could not be read back from the setup file: it may not begin or end "
+                 "with a tab, a line break or another control character.";
         return false;
     }
     reason.clear();

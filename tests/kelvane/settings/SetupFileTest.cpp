@@ -143,7 +143,10 @@ TEST_F(SetupFileTest, PasswordsThatCannotBeReadBackAreRefused)
         bool ok;
     } cases[] = {{"secret", true}, {" inner blank", true}, {"trailing ", true}, {" both ", false},
                  {"caf\xE9", true}, {"\xFEx", false},     {"x\xFF", false},     {"", true},
-                 {"%both%", false},  {"%one", true},       {"\x1E" "edge", false},  {"\x0Bline", false}};
+                 {"%both%", false},  {"%one", true},       {"\x1E" "edge", false},  {"\x0Bline", false},
+                 // Tab, line feed and byte 0x18 at either end scramble to characters the reader trims.
+                 {"\tlead", false}, {"trail\t", false},   {"\nlead", false},       {"trail\n", false},
+                 {"\x18" "lead", false}, {"trail\x18", false}, {"in\tside", true}};
     for (const auto& c : cases) {
         std::string reason;
         EXPECT_EQ(SetupFile::IsStorablePassword(c.password, reason), c.ok) << c.password;
