@@ -65,6 +65,7 @@ public:
 
     // NotesMemo
     bool NotesModified() override { return document() && document()->isModified(); }
+    bool NotesHaveFocus() override { return memo && memo->hasFocus(); }
     std::vector<std::string> NotesLines() override
     {
         std::vector<std::string> lines;
@@ -216,6 +217,8 @@ void SysopPanel::attachControls()
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { listDoubleClick(); });
         list->installEventFilter(this);
     }
+    if (m_view->memo)
+        m_view->memo->installEventFilter(this);
     if (m_view->dismiss)
         connect(m_view->dismiss, &QAbstractButton::clicked, this, [this] { m_pages->DismissPage(); });
     if (m_view->answer)
@@ -339,6 +342,10 @@ void SysopPanel::SetSetupOpener(std::function<void(int)> openSetup)
 
 bool SysopPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view->memo && event->type() == QEvent::FocusOut) {
+        m_userPanel->NotesLeft();
+        return false;
+    }
     if (watched == m_view->list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -455,7 +462,9 @@ void SysopPanel::DisplayPropertiesCommand()
     // The window steps out of stay on top while the dialog is open; the check box shows the
     // stored choice, and applying the settings afterwards puts the window back as chosen.
     if (m_main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const QRect place = m_main->geometry();
         m_main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        m_main->setGeometry(place);
         m_main->show();
     }
     TPropForm form(settings, m_main);

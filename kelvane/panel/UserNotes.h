@@ -17,6 +17,8 @@ public:
     virtual std::vector<std::string> NotesLines() = 0;
     // Fills the memo (an empty list empties it) and clears the changed mark.
     virtual void SetNotesLines(const std::vector<std::string>& lines) = 0;
+    // True while the sysop is in the memo (it has the keyboard focus).
+    virtual bool NotesHaveFocus() { return false; }
 };
 
 class UserNotes

@@ -52,6 +52,16 @@ int UserPanel::fillLastCallers()
 
 void UserPanel::Refresh(int position)
 {
+    if (m_view.NotesHaveFocus() || m_view.NotesModified()) {
+        m_pendingPosition = position > 0 ? position : 1;
+        return;
+    }
+    m_pendingPosition = 0;
+    // In the all-users list the chosen user stays chosen across the refill.
+    std::string chosen;
+    if (!m_lastCallerMode && m_view.SelectedIndex() >= 0)
+        chosen = EntryName(m_view.EntryText(m_view.SelectedIndex()));
+
     m_userShown = false;
     m_view.ClearList();
     clearFields();
@@ -65,9 +75,13 @@ void UserPanel::Refresh(int position)
             return;
     } else {
         count = m_store.ListAllUsers();
-        m_window.SetStatusText("Total Users: " + IntText(count));
-        m_window.Repaint();
-        m_window.Pause(1000);
+        if (!chosen.empty()) {
+            for (int i = 0; i < m_view.ListCount(); ++i)
+                if (EntryName(m_view.EntryText(i)) == chosen) {
+                    m_view.SetSelectedIndex(i);
+                    break;
+                }
+        }
     }
 
     if (count < 1 || m_view.ListCount() < 1) {
@@ -76,6 +90,24 @@ void UserPanel::Refresh(int position)
     }
     m_userShown = true;
     ShowUser(position);
+    // The count stays on the status bar without holding up the window.
+    if (!m_lastCallerMode)
+        m_window.SetStatusText("Total Users: " + IntText(count));
+}
+
+void UserPanel::NotesLeft()
+{
+    if (m_view.NotesModified() && m_notes.LoadedId() > 0) {
+        // Saved whole to the user they were typed for; the memo keeps showing them.
+        const uint32_t id = m_notes.LoadedId();
+        if (!m_notes.Save(m_view)) {
+            m_prompter.showWarning("Could not save the notes to " + m_notes.FilePath(id));
+            return;
+        }
+        m_notes.Load(id, m_view);
+    }
+    if (m_pendingPosition > 0)
+        Refresh(m_pendingPosition);
 }
 
 void UserPanel::ShowUser(int position)

@@ -51,8 +51,14 @@ public:
     void SetUserEditor(UserEditorOpener opener) { m_editor = std::move(opener); }
     bool HasUserEditor() const { return static_cast<bool>(m_editor); }
 
-    // Refresh with the 1-based list position to show.
+    // Refresh with the 1-based list position to show. While the sysop is typing notes (the
+    // memo has the focus or unsaved edits) the refresh waits: the memo and the user shown stay
+    // as they are, and the refresh runs when the sysop leaves the memo (NotesLeft).
     void Refresh(int position);
+    bool RefreshPending() const { return m_pendingPosition > 0; }
+    // The memo lost the focus: its notes are saved to the user they were typed for, and a
+    // refresh that waited runs now.
+    void NotesLeft();
     void ShowUser(int position);
     // Saves the notes on screen (before another user shows, at refresh, at close).
     void SaveNotes();
@@ -94,4 +100,5 @@ private:
     bool m_lastCallerMode = true;
     bool m_userShown = false;
     bool m_inRepair = false;
+    int m_pendingPosition = 0; // a refresh waiting for the sysop to leave the notes
 };

@@ -158,7 +158,7 @@ public:
     void StatusBarUpdate() override { setWindowTitle(QString("Kelvane - Node %1").arg(node)); }
     void Repaint() override {}
     void ProcessMessages() override {}
-    void Pause(int) override {}
+    void Pause(int) override { ++pauses; }
     void SetPollTimerEnabled(bool on) override { pollOn = on; }
     void SetRepairTimerEnabled(bool on) override
     {
@@ -177,6 +177,7 @@ public:
     void setCaption(const std::string&) override {}
 
     int node = 1;
+    int pauses = 0;
     bool pollOn = true;
     std::string status;
     std::vector<std::string> warnings;
@@ -330,6 +331,70 @@ TEST_F(SysopPanelTest, TheLastCallersShowWithTheNewUserMarkAndTheirNotesGoToThei
     EXPECT_EQ(form->memo->toPlainText(), "Wants more time");
 }
 
+// Callers leave while the sysop types a note: every log-off asks for a refresh. The memo keeps
+// the text, the cursor and the user; when the sysop leaves the memo the note goes whole to the
+// user it was typed about and the waiting refresh shows the newest caller.
+TEST_F(SysopPanelTest, NotesTypedWhileCallersLeaveStayWithTheirUser)
+{
+    recordCall(1, "Bob Baker");
+    recordCall(1, "Ann Archer");
+    install();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    panel->RefreshUserPanel(1);
+    ASSERT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Ann Archer");
+
+    QTest::mouseClick(form->memo->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form->memo);
+    QTest::keyClicks(QApplication::focusWidget(), "Wants more");
+    recordCall(1, "Cy Cole"); // a caller leaves: the node monitor refreshes the panel
+    panel->RefreshUserPanel(1);
+    QTest::keyClicks(QApplication::focusWidget(), " time");
+    recordCall(1, "Bob Baker");
+    panel->RefreshUserPanel(1);
+    QTest::keyClicks(QApplication::focusWidget(), "!");
+
+    EXPECT_EQ(form->memo->toPlainText(), "Wants more time!");
+    EXPECT_EQ(form->memo->textCursor().position(), form->memo->toPlainText().size());
+    EXPECT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Ann Archer");
+    EXPECT_EQ(form->list->count(), 2); // the list waits too
+    EXPECT_FALSE(std::filesystem::exists(dataDir + std::to_string(idOf("Cy Cole")) + ".nts"));
+
+    // Leaving the memo saves the note to Ann and runs the refresh that waited.
+    QTest::mouseClick(form->list->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(dataDir + std::to_string(idOf("Ann Archer")) + ".nts", lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"Wants more time!"});
+    EXPECT_EQ(form->list->count(), 4);
+    EXPECT_EQ(form->list->item(0)->text(), "Bob Baker");
+    for (const char* other : {"Bob Baker", "Cy Cole"})
+        EXPECT_FALSE(std::filesystem::exists(dataDir + std::to_string(idOf(other)) + ".nts")) << other;
+}
+
+// A log-off while the sysop looks at the list of all users: the chosen user stays chosen and
+// shown, and the window is not held up.
+TEST_F(SysopPanelTest, TheChosenUserOfTheAllUsersListStaysAcrossARefresh)
+{
+    install();
+    form->viewAllUsers->trigger();
+    ASSERT_EQ(form->list->count(), 4);
+    const int pausesBefore = form->pauses;
+    const auto found = form->list->findItems("Bob Baker", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const int row = form->list->row(found.front());
+    ASSERT_GT(row, 0);
+    clickRow(row);
+    ASSERT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Bob Baker");
+
+    recordCall(2, "Ann Archer");
+    panel->RefreshUserPanel(1);
+    EXPECT_EQ(form->list->currentRow(), row);
+    EXPECT_EQ(form->findChild<QLabel*>("lbUserNotes")->text(), "Notes on Bob Baker");
+    EXPECT_EQ(form->status, "Total Users: 4");
+    EXPECT_EQ(form->pauses, pausesBefore);
+}
+
 TEST_F(SysopPanelTest, AHighlightedEntryIsLookedUpByItsName)
 {
     install();
@@ -388,7 +453,7 @@ TEST_F(SysopPanelTest, APageRaisesThePanelAndAnswerStartsTheViewer)
     EXPECT_TRUE(panel->HandleBusMessage("KV_PAGE_SYSOP", 3, 0));
     EXPECT_TRUE(answer->isVisible());
     EXPECT_TRUE(label->isVisible());
-    EXPECT_EQ(label->text(), "Page from: Cy Cole");
+    EXPECT_EQ(label->text(), "Page from: Cy Cole on node 3 - Reason: Need help");
     EXPECT_EQ(form->status, "Reason: Need help");
     QTest::mouseClick(answer, Qt::LeftButton);
     EXPECT_FALSE(answer->isVisible());
@@ -518,7 +583,7 @@ TEST_F(SysopPanelTest, APageFromTheCommandLineReachesThePanelOverTheBus)
     std::ostringstream out, err;
     ASSERT_EQ(RunWcctlPage({"3", "Need help", "--kelvane-home", home}, out, err), 0) << err.str();
     ASSERT_TRUE(received.wait(3000));
-    EXPECT_EQ(form->findChild<QLabel*>("PageLabel")->text(), "Page from: Cy Cole");
+    EXPECT_EQ(form->findChild<QLabel*>("PageLabel")->text(), "Page from: Cy Cole on node 3 - Reason: Need help");
     EXPECT_EQ(form->status, "Reason: Need help");
     qunsetenv("KV_INSTANCE_DIR");
 }
