@@ -44,6 +44,28 @@ bool HasUnreadMail(WildcatServer& server, uint32_t userId)
     return false;
 }
 
+int CountUnreadMail(WildcatServer& server, uint32_t userId)
+{
+    // The same walk as HasUnreadMail, counting instead of stopping at the first.
+    int count = 0;
+    TMsgHeader msg;
+    if (server.GetMessageById(0, server.GetUserFirstUnread(userId, 0), msg)) {
+        count += msg.ReadMarker() == 0 ? 1 : 0;
+        while (msg.NextMsg() > msg.Number()) {
+            if (!server.GetMessageById(0, msg.NextMsg(), msg))
+                break;
+            count += msg.ReadMarker() == 0 ? 1 : 0;
+        }
+    }
+    const int32_t conferences = server.GetConferenceCount();
+    for (int32_t conference = 1; conference < conferences; ++conference) {
+        const int32_t id = server.GetUserFirstUnread(userId, conference);
+        if (id > 0 && IsUnread(server, conference, id, msg))
+            ++count;
+    }
+    return count;
+}
+
 SysopPages::SysopPages(WildcatServer& server, PanelSetup& setup, PanelWindow& window, PageView& view,
                        Launcher& launcher, std::string programDir, std::string dataDir)
     : m_server(server), m_setup(setup), m_window(window), m_view(view), m_launcher(launcher),
@@ -86,11 +108,12 @@ void SysopPages::PageFromNode(int node)
     m_pageAlert = true;
     m_pagingNode = node;
     m_view.SetPageButtons(true);
+    // The panel itself keeps the node and the reason while the page is up: the status bar is
+    // soon taken by other news (the mail check, log-offs).
     TWildcatNodeInfo info;
-    if (m_server.GetNodeInfo(node, info)) {
-        m_view.SetPageLabel("Page from: " + info.UserName(), true);
-        m_window.SetStatusText("Reason: " + lines.front());
-    }
+    const std::string from = m_server.GetNodeInfo(node, info) ? info.UserName() + " on node " : "node ";
+    m_view.SetPageLabel("Page from: " + from + IntText(node) + " - Reason: " + lines.front(), true);
+    m_window.SetStatusText("Reason: " + lines.front());
     m_window.Repaint();
 }
 
@@ -151,11 +174,15 @@ void SysopPages::CheckInbox()
     uint32_t sysop = 0;
     if (!findSysop(sysop))
         return;
-    if (!HasUnreadMail(m_server, sysop)) {
+    const int unread = CountUnreadMail(m_server, sysop);
+    if (unread == 0) {
+        m_window.SetStatusText("No unread mail for " + m_setup.ReadSetupText("SysopName") + ".");
         m_setup.PlayEventSound("No Mail");
         m_view.SetMailPicture(false);
         return;
     }
+    m_window.SetStatusText(m_setup.ReadSetupText("SysopName") + " has " + IntText(unread) +
+                           (unread == 1 ? " unread message." : " unread messages."));
     m_view.SetMailPicture(true);
     const std::string mailer = FindFileNoCase(m_programDir, "kvpm.exe");
     if (PathExists(mailer))

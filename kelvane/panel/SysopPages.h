@@ -28,6 +28,9 @@ public:
 // after it; the first unread message of every other conference. The walk in conference 0
 // ends at a message that cannot be read, and such a chain counts as no mail there.
 bool HasUnreadMail(WildcatServer& server, uint32_t userId);
+// The number of unread messages addressed to the user in every conference (each conference's
+// chain from the user's first unread message, forward only).
+int CountUnreadMail(WildcatServer& server, uint32_t userId);
 
 class SysopPages
 {

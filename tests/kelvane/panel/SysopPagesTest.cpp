@@ -46,11 +46,11 @@ TEST_F(SysopPagesTest, ASecondPageReplacesLabelReasonAndNode)
     WriteTextLines(dataDir + "pagemsg.5", {"Upload stuck"});
     EXPECT_TRUE(pages.HandleMessage("KV_PAGE_SYSOP", 3, 0));
     EXPECT_TRUE(view.pageButtons);
-    EXPECT_EQ(view.pageLabel, "Page from: Ann Archer");
+    EXPECT_EQ(view.pageLabel, "Page from: Ann Archer on node 3 - Reason: Need help");
     EXPECT_EQ(window.statusTexts.back(), "Reason: Need help");
 
     EXPECT_TRUE(pages.HandleMessage("KV_PAGE_SYSOP", 5, 0));
-    EXPECT_EQ(view.pageLabel, "Page from: Bob Baker");
+    EXPECT_EQ(view.pageLabel, "Page from: Bob Baker on node 5 - Reason: Upload stuck");
     EXPECT_TRUE(view.pageLabelVisible);
     EXPECT_EQ(window.statusTexts.back(), "Reason: Upload stuck");
     EXPECT_EQ(pages.PagingNode(), 5);
@@ -70,11 +70,12 @@ TEST_F(SysopPagesTest, AMissingReasonFileGivesNoReasonFound)
 {
     pages.PageFromNode(3);
     EXPECT_EQ(window.statusTexts.back(), "Reason: No reason found.");
-    // A node the board does not know still shows the buttons, but no label.
+    // A node the board does not know still shows the buttons, the node and the reason.
     view.pageLabelVisible = false;
     pages.PageFromNode(70);
     EXPECT_TRUE(view.pageButtons);
-    EXPECT_FALSE(view.pageLabelVisible);
+    EXPECT_TRUE(view.pageLabelVisible);
+    EXPECT_EQ(view.pageLabel, "Page from: node 70 - Reason: No reason found.");
     EXPECT_EQ(pages.PagingNode(), 70);
 }
 
@@ -145,16 +146,18 @@ TEST(UnreadMail, TheWalkOfConferenceZeroAndTheOtherConferences)
         int32_t first2;
         std::vector<M> conf2;
         bool mail;
+        int count;
     } cases[] = {
-        {"nothing at all", 0, {}, 0, {}, false},
-        {"first unread is unread", 2, {{2, 0, 0}}, 0, {}, true},
-        {"read first, unread later in the chain", 2, {{2, 1, 5}, {5, 1, 9}, {9, 0, 0}}, 0, {}, true},
-        {"the chain reaches a message that cannot be read", 2, {{2, 1, 5}, {9, 0, 0}}, 0, {}, false},
-        {"a chain that does not move forward ends", 5, {{5, 1, 5}}, 0, {}, false},
-        {"a chain that steps back ends", 5, {{5, 1, 2}, {2, 0, 0}}, 0, {}, false},
-        {"first unread cannot be read", 3, {}, 0, {}, false},
-        {"another conference has unread mail", 0, {}, 7, {{7, 0, 0}}, true},
-        {"another conference's first is read", 0, {}, 7, {{7, 1, 8}, {8, 0, 0}}, false},
+        {"nothing at all", 0, {}, 0, {}, false, 0},
+        {"first unread is unread", 2, {{2, 0, 0}}, 0, {}, true, 1},
+        {"read first, unread later in the chain", 2, {{2, 1, 5}, {5, 0, 9}, {9, 0, 0}}, 0, {}, true, 2},
+        {"the chain reaches a message that cannot be read", 2, {{2, 1, 5}, {9, 0, 0}}, 0, {}, false, 0},
+        {"a chain that does not move forward ends", 5, {{5, 1, 5}}, 0, {}, false, 0},
+        {"a chain that steps back ends", 5, {{5, 1, 2}, {2, 0, 0}}, 0, {}, false, 0},
+        {"first unread cannot be read", 3, {}, 0, {}, false, 0},
+        {"another conference has unread mail", 0, {}, 7, {{7, 0, 0}}, true, 1},
+        {"another conference's first is read", 0, {}, 7, {{7, 1, 8}, {8, 0, 0}}, false, 0},
+        {"both", 2, {{2, 0, 3}, {3, 0, 0}}, 7, {{7, 0, 0}}, true, 3},
     };
     for (const auto& c : cases) {
         MemoryBoard board;
@@ -165,6 +168,7 @@ TEST(UnreadMail, TheWalkOfConferenceZeroAndTheOtherConferences)
         for (const auto& m : c.conf2)
             board.messages[2][m.number] = m;
         EXPECT_EQ(HasUnreadMail(board, 1), c.mail) << c.what;
+        EXPECT_EQ(CountUnreadMail(board, 1), c.count) << c.what;
     }
 }
 
@@ -173,10 +177,12 @@ TEST_F(SysopPagesTest, CheckInboxByHand)
     pages.CheckInbox();
     EXPECT_EQ(setup.sounds, std::vector<std::string>{"No Mail"});
     EXPECT_EQ(view.mailPicture, 0);
+    EXPECT_EQ(window.statusTexts.back(), "No unread mail for Sysop.");
 
     unreadMailInConference0();
-    pages.CheckInbox(); // no kvpm.exe: the sound instead
+    pages.CheckInbox(); // no kvpm.exe: the sound, and the count on the status bar
     EXPECT_EQ(setup.sounds.back(), "New Mail");
+    EXPECT_EQ(window.statusTexts.back(), "Sysop has 1 unread message.");
     EXPECT_EQ(view.mailPicture, 1);
     EXPECT_FALSE(pages.MailAlert()); // the alert is not changed here
 
@@ -222,7 +228,7 @@ TEST(RaisePageTest, TheReasonReachesThePagePanel)
         RaisePage(home.path(), 3, "Need help", [&](const std::string& name, int64_t word, int64_t lparam) {
             return pages.HandleMessage(name, word, lparam);
         }));
-    EXPECT_EQ(view.pageLabel, "Page from: Ann Archer");
+    EXPECT_EQ(view.pageLabel, "Page from: Ann Archer on node 3 - Reason: Need help");
     EXPECT_EQ(window.statusTexts.back(), "Reason: Need help");
 }
 } // namespace
