@@ -18,8 +18,8 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -231,7 +231,12 @@ void TMainForm::addList(QuorraList list, const char* comboName, const char* labe
     m_counts[Index(list)] = count;
 
     connect(combo, &QComboBox::editTextChanged, this, &TMainForm::setModified);
-    combo->lineEdit()->installEventFilter(this); // Enter adds the entry, see eventFilter
+    // Enter (Return or keypad Enter) adds the entry, whether the box or its line edit has the
+    // focus: the box hands its keys to the line edit directly, past the line edit's filters,
+    // and the line edit passes an Enter it has seen on to the box. Both are watched, and the
+    // first to see the key takes it.
+    combo->installEventFilter(this);
+    combo->lineEdit()->installEventFilter(this);
     connect(combo, &QComboBox::activated, this, [this, list](int index) { listSelect(list, index); });
 }
 
@@ -312,6 +317,7 @@ void TMainForm::buildKeywordsPage(QWidget* page)
     bt_SaveKeywords = new QPushButton(QStringLiteral("S&ave"), page);
     bt_SaveKeywords->setObjectName(QStringLiteral("bt_SaveKeywords"));
     bt_SaveKeywords->setToolTip(QStringLiteral("Flush changes to KEYWORDS.LST"));
+    bt_SaveKeywords->setEnabled(false); // until the keywords are changed
     connect(m_keywords, &QPlainTextEdit::textChanged, this, [this] { bt_SaveKeywords->setEnabled(true); });
     connect(bt_SaveKeywords, &QPushButton::clicked, this, &TMainForm::bt_SaveKeywordsClick);
     auto* layout = new QVBoxLayout(page);
@@ -390,7 +396,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (std::size_t i = 0; i < QuorraListCount; ++i) {
-                if (watched == m_lists[i]->lineEdit()) {
+                if (watched == m_lists[i] || watched == m_lists[i]->lineEdit()) {
                     listReturnPressed(static_cast<QuorraList>(i));
                     return true;
                 }
@@ -411,6 +417,12 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every way of closing (Cancel, the title bar, the window manager) asks about unsaved
+    // keywords; a keyword save that fails keeps the window open.
+    if (!settleKeywords()) {
+        event->ignore();
+        return;
+    }
     m_quitTimer.stop();
     if (m_help)
         m_help->close();
@@ -443,19 +455,26 @@ void TMainForm::bt_SaveKeywordsClick()
     bt_SaveKeywords->setEnabled(false);
 }
 
+bool TMainForm::settleKeywords()
+{
+    if (!bt_SaveKeywords || !bt_SaveKeywords->isEnabled())
+        return true;
+    if (!m_prompter.askYesNo("You have not saved the changes you made to the Keywords.  Do you want to save them "
+                             "before exiting?")) {
+        bt_SaveKeywords->setEnabled(false); // the answer holds for this close
+        return true;
+    }
+    if (!m_config.saveKeywords(Stored(m_keywords->toPlainText()))) {
+        // The keywords are still only on screen: stay open so that they are not lost.
+        m_prompter.showWarning(Cp1252ToUtf8(m_config.error()));
+        return false;
+    }
+    bt_SaveKeywords->setEnabled(false);
+    return true;
+}
+
 void TMainForm::bt_CancelClick()
 {
-    if (bt_SaveKeywords->isEnabled() &&
-        m_prompter.askYesNo(
-            "You have not saved the changes you made to the Keywords.  Do you want to save them "
-            "before exiting?")) {
-        if (!m_config.saveKeywords(Stored(m_keywords->toPlainText()))) {
-            // The keywords are still only on screen: stay open so that they are not lost.
-            m_prompter.showWarning(Cp1252ToUtf8(m_config.error()));
-            return;
-        }
-        bt_SaveKeywords->setEnabled(false);
-    }
     close();
 }
 

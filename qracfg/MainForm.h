@@ -68,6 +68,8 @@ private:
     void bt_SaveClick();
     void bt_SaveKeywordsClick();
     void bt_CancelClick();
+    // Asks about unsaved keywords before the window closes; false when it must stay open.
+    bool settleKeywords();
     void bt_AboutClick();
     void bt_HelpClick();
     void browseClick(QuorraPath field, const QString& title, const QString& filter);

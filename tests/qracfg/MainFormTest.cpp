@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QApplication>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,11 +57,22 @@ protected:
     QString text(const char* edit) { return find<QLineEdit>(edit)->text(); }
     void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
     int choice(const char* group) { return find<TRadioGroup>(group)->itemIndex(); }
-    void enterInList(const char* list, const QString& entry)
+    // As the sysop does it: click into the drop-down's box, type, press Enter (Return or the
+    // keypad's Enter), all sent to the widget that has the focus.
+    void enterInList(const char* list, const QString& entry, Qt::Key enter = Qt::Key_Return)
     {
-        QLineEdit* edit = find<QComboBox>(list)->lineEdit();
-        edit->setText(entry);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::setActiveWindow(m_form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        auto* combo = find<QComboBox>(list);
+        auto* tabs = m_form->findChild<QTabWidget*>();
+        for (QWidget* w = combo->parentWidget(); tabs && w; w = w->parentWidget())
+            if (tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == combo || focus == combo->lineEdit()) << list;
+        QTest::keyClicks(focus, entry);
+        QTest::keyClick(QApplication::focusWidget(), enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     }
 
     TempDir m_tmp;
@@ -196,7 +210,7 @@ TEST_F(MainFormTest, EnterAddsEntriesAndSelectingAsksToDelete)
 
     auto* levels = find<QComboBox>("cb_SecLev");
     enterInList("cb_SecLev", "10");
-    enterInList("cb_SecLev", "20");
+    enterInList("cb_SecLev", "20", Qt::Key_Enter);
     enterInList("cb_SecLev", "10"); // the same text again is added as it stands
     EXPECT_EQ(find<QLabel>("L_SecLev")->text(), "3 items");
     EXPECT_EQ(levels->currentText(), "");
@@ -258,6 +272,39 @@ TEST_F(MainFormTest, KeywordsSaveOnTheirOwnAndCancelAsksAboutThem)
     click("bt_Cancel");
     EXPECT_TRUE(m_prompter.shown().empty());
     EXPECT_FALSE(form.isVisible());
+}
+
+// Closing from the title bar asks the question Cancel asks; a failed keyword save keeps the
+// window open with the text.
+TEST_F(MainFormTest, TheTitleBarCloseAsksAboutUnsavedKeywords)
+{
+    m_tmp.write("dozera.cfg", Config("Alias"));
+    m_tmp.write("Keywords.lst", "OLD\r\n");
+    TMainForm& form = open();
+    find<QPlainTextEdit>("m_Keywords")->setPlainText("NEW");
+    m_prompter.queueYesNo(true);
+    ASSERT_TRUE(form.windowHandle());
+    form.windowHandle()->close();
+    EXPECT_EQ(m_prompter.texts(ScriptedPrompter::Shown::Question).size(), 1u);
+    EXPECT_EQ(m_tmp.read("Keywords.lst"), "NEW\r\n");
+    EXPECT_FALSE(form.isVisible());
+
+    m_prompter.clear();
+    m_tmp.write("Keywords.lst", "OLD\r\n");
+    TMainForm& again = open();
+    find<QPlainTextEdit>("m_Keywords")->setPlainText("KEPT");
+    // A directory in the file's place: the save cannot replace it.
+    std::filesystem::remove(m_tmp.dir() + "Keywords.lst");
+    std::filesystem::create_directories(m_tmp.dir() + "Keywords.lst/inside");
+    m_prompter.queueYesNo(true);
+    again.windowHandle()->close();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(find<QPlainTextEdit>("m_Keywords")->toPlainText(), "KEPT");
+    EXPECT_FALSE(m_prompter.warnings().empty());
+    std::filesystem::remove_all(m_tmp.dir() + "Keywords.lst");
+    m_prompter.queueYesNo(false);
+    again.windowHandle()->close();
+    EXPECT_FALSE(again.isVisible());
 }
 
 TEST_F(MainFormTest, BrowseButtonsAskWithTheirTitlesAndFilters)
