@@ -93,6 +93,13 @@ public:
     const SetupFile& setupFile() const { return m_setup; }
     const Logs& logs() const { return *m_logs; }
     const std::string& wcHomeDir() const { return m_wcHomeDir; }
+    // The Wildcat! home directory confirmed in the Setup dialog (a separator is added).
+    void setWcHomeDir(const std::string& dir)
+    {
+        m_wcHomeDir = dir.empty() || dir.back() == '/' ? dir : dir + '/';
+    }
+    // The program-wide short date and long time formats (Events.LOG, ERROR.LOG).
+    const DateFormatter& formatter() const { return m_formatter; }
     const std::string& setupMode() const { return m_setupMode; }
     void setSetupMode(const std::string& mode) { m_setupMode = mode; }
     // True when the login failed or the first run ended without a setup file: the run ends.
