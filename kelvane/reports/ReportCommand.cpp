@@ -24,9 +24,10 @@
 #include <filesystem>
 
 const char* const ReportCommandUsage =
-    "       kelvane --report N --out FILE [--layout list|comma|fixed] [--home DIR] [--ini FILE]\n"
-    "Writes the user report saved on report button N (1-6, data/reportN.dat of Kelvane's home) to FILE\n"
-    "without a window. Default layout: list. Exit code 0 written, 2 when it could not be written.\n";
+    "   or: kelvane --report N --out FILE [--layout list|comma|fixed] [--home DIR] [--ini FILE]\n"
+    "  --report N       writes the user report saved on report button N (1-6: data/reportN.dat of\n"
+    "                   Kelvane's home) over the board's users to FILE; --layout list (default),\n"
+    "                   comma or fixed. Exit 0 written, 2 error. Needs no display.\n";
 
 namespace {
 
