@@ -5,7 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,8 +68,13 @@ void SweepOnce(const std::string& dir)
 {
     static std::mutex mutex;
     static std::set<std::string> swept;
+    static pid_t owner = 0;
     {
         std::lock_guard lock(mutex);
+        if (owner != ::getpid()) { // a forked child is a process of its own
+            owner = ::getpid();
+            swept.clear();
+        }
         if (!swept.insert(dir).second)
             return;
     }
@@ -102,14 +107,16 @@ int RemoveStaleTempFiles(const std::string& dir)
         const pid_t pid = TempNamePid(e->d_name);
         if (pid <= 0 || pid == self)
             continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue; // the writer still runs (or is not ours to ask about)
-        struct stat st{};
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        // A writer at work holds a lock on its file (process ids alone are reused).
+        const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        if (::unlinkat(::dirfd(d), e->d_name, 0) == 0)
+        struct stat st{};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlinkat(::dirfd(d), e->d_name, 0) == 0)
             ++removed;
+        ::close(fd);
     }
     ::closedir(d);
     return removed;
@@ -131,14 +138,26 @@ bool AtomicFileWriter::open(const std::string& tempPath, mode_t mode)
         m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_unnamed = true;
+            ::flock(m_fd, LOCK_EX); // held through the instant it has a name
             return true;
         }
         // EOPNOTSUPP, EISDIR, EINVAL: no unnamed files here; any other error shows below too.
     }
 #endif
     m_unnamed = false;
-    m_fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-    return m_fd >= 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (m_fd < 0)
+            return false;
+        // Locked, so that no other program's sweep takes it for a dead writer's file; one that
+        // was swept in the instant before the lock has no link left and is made again.
+        struct stat st{};
+        if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0)
+            return true;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    return false;
 }
 
 bool AtomicFileWriter::writeAll(std::string_view bytes)

@@ -4,9 +4,10 @@
 //
 // The temporary file has no name while it is written (O_TMPFILE) where the file system allows
 // it; it gets a name only for the instant between its link and the rename. Where the file
-// system cannot make unnamed files, it is written under its temporary name. Temporary names
-// made by TempPathFor (".<name>.tmp-<pid>-<n>") left by processes that no longer run are
-// removed by the first writer of this process into that directory.
+// system cannot make unnamed files, it is written under its temporary name. The writer holds an
+// flock on the file throughout. Files named by TempPathFor (".<name>.tmp-<pid>-<n>") that no
+// writer holds (left by a killed process) are removed by the first writer of each process into
+// that directory.
 
 #include <sys/types.h>
 
@@ -45,8 +46,8 @@ private:
 // ".<name>.tmp-<pid>-<n>" beside target, unique within this process.
 std::string TempPathFor(const std::string& target);
 
-// Removes in dir the temporary files named by TempPathFor whose process no longer runs;
-// returns how many were removed. AtomicFileWriter::open calls it once per directory.
+// Removes in dir the temporary files named by TempPathFor of other processes that no writer
+// holds locked; returns how many were removed. AtomicFileWriter::open calls it once per directory.
 int RemoveStaleTempFiles(const std::string& dir);
 
 // Test hook: when true, AtomicFileWriter behaves as on a file system without unnamed files.

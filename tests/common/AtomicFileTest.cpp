@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +108,7 @@ TEST_P(AtomicFile, AnAbandonedWriteLeavesTheTargetAndNoTemporaryFile)
 INSTANTIATE_TEST_SUITE_P(NamedAndUnnamed, AtomicFile, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "NamedFallback" : "Unnamed"; });
 
-TEST(StaleTempFiles, OnlyOurNamesOfProcessesThatNoLongerRunAreRemoved)
+TEST(StaleTempFiles, OnlyOurNamesThatNoWriterHoldsAreRemoved)
 {
     const fs::path dir = fs::temp_directory_path() / ("kv_stale_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -117,7 +119,7 @@ TEST(StaleTempFiles, OnlyOurNamesOfProcessesThatNoLongerRunAreRemoved)
     const std::set<std::string> removed = {".kelvane.ini.tmp-" + dead + "-0", ".pl_last.all.tmp-" + dead + "-17"};
     const std::set<std::string> kept = {
         ".kelvane.ini.tmp-" + self + "-3",   // this process is writing it
-        ".kelvane.ini.tmp-" + parent + "-3", // a writer that still runs
+        ".kelvane.ini.tmp-" + parent + "-3", // a writer at work: it holds the lock
         "kelvane.ini.tmp-" + dead + "-1",    // not our naming: no leading dot
         ".kelvane.ini.tmp-" + dead,          // no counter
         ".kelvane.ini.tmp-x" + dead + "-1",  // not a number
@@ -129,11 +131,14 @@ TEST(StaleTempFiles, OnlyOurNamesOfProcessesThatNoLongerRunAreRemoved)
     for (const auto& n : kept)
         std::ofstream(dir / n) << "x";
     fs::create_directory(dir / (".dir.tmp-" + dead + "-2")); // not a file
+    const int held = ::open((dir / (".kelvane.ini.tmp-" + parent + "-3")).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     EXPECT_EQ(RemoveStaleTempFiles(dir.string()), 2);
     std::set<std::string> expected = kept;
     expected.insert(".dir.tmp-" + dead + "-2");
     EXPECT_EQ(Names(dir), expected);
+    ::close(held);
     fs::remove_all(dir);
 }
 
