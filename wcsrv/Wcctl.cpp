@@ -95,6 +95,8 @@ std::string FromBoard(const std::string& ansi)
 
 using namespace wcctl;
 
+const char* const WcctlVersion = "wcctl 1.16 Build 36";
+
 namespace {
 
 const char* const MainHelp =
@@ -111,7 +113,8 @@ const char* const MainHelp =
     "  page N REASON   a caller on node N pages the sysop of the running Kelvane\n"
     "\n"
     "The board is the one in --board DIR, else in $WCSERVER, else in $HOME/wc5/.\n"
-    "Each command has --help. Errors exit with code 2 (1 when the board could not be written).\n";
+    "Each command has --help; --version prints the version. Errors are one line and exit with\n"
+    "code 2 (1 when the board or a file could not be written).\n";
 
 const char* const InitHelp =
     "usage: wcctl init DIR [--users N] [--nodes N] [--sysop NAME] [--bbs NAME] [--seed N]\n"
@@ -440,6 +443,14 @@ int UsersCommand(const std::vector<std::string>& args, std::size_t from, const s
             throw Failure{WcctlRefused, "users add needs a name"};
         if (!cl.has("--profile") || !cl.has("--password"))
             throw Failure{WcctlRefused, "users add needs --profile P and --password W"};
+        // Refused before the board is opened: the record would keep only what fits.
+        if (ToBoard(name).size() >= TUserRec::wName)
+            throw Failure{WcctlRefused, "a user's name must have at most " +
+                                            std::to_string(TUserRec::wName - 1) + " characters, not " +
+                                            std::to_string(ToBoard(name).size())};
+        if (ToBoard(cl.value("--password")).size() >= TUserRec::wPassword)
+            throw Failure{WcctlRefused, "the password must have at most " +
+                                            std::to_string(TUserRec::wPassword - 1) + " characters"};
         BoardAdmin admin(boardDir);
         Require(admin);
         const uint32_t id =
@@ -492,6 +503,10 @@ int RunWcctl(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
             out << MainHelp;
             return WcctlOk;
         }
+        if (command == "--version") {
+            out << WcctlVersion << "\n";
+            return WcctlOk;
+        }
         if (command == "init")
             return Init(args, 1, boardDir, out, err);
         if (command == "node")
@@ -513,8 +528,8 @@ int RunWcctl(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
             Require(admin);
             return Simulate(admin, cl, out, err);
         }
-        throw Failure{WcctlRefused,
-                      "unknown command \"" + command + "\" (init, node, mail, users, simulate; see --help)"};
+        throw Failure{WcctlRefused, "unknown command \"" + command +
+                                        "\" (init, node, mail, users, simulate, page; see --help)"};
     } catch (const Failure& f) {
         err << "wcctl: " << f.text << "\n";
         return f.code;

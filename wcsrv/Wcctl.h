@@ -23,5 +23,7 @@ enum WcctlExit {
     WcctlRefused = 2,     // a wrong command line, a missing board, an unknown user, a bad node ...
 };
 
+extern const char* const WcctlVersion;
+
 // Runs one command; args without the program name. Errors are one line on err.
 int RunWcctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -13,22 +13,29 @@ std::string KelvaneHomeFor(const std::string& option)
     return env ? std::string(env) : std::string();
 }
 
-bool PageSysopOnBus(const std::string& kelvaneHome, int node, const std::string& reason, std::string* error)
+PageOutcome PageSysop(const std::string& kelvaneHome, int node, const std::string& reason, std::string* error)
 {
-    const auto fail = [error](std::string text) {
+    const auto fail = [error](PageOutcome outcome, std::string text) {
         if (error)
             *error = std::move(text);
-        return false;
+        return outcome;
     };
     if (kelvaneHome.empty())
-        return fail("no Kelvane home: give --kelvane-home DIR or set KELVANE_HOME");
+        return fail(PageOutcome::Refused, "no Kelvane home: give --kelvane-home DIR or set KELVANE_HOME");
     if (node <= 0)
-        return fail("the node must be a number above 0");
-    if (!WritePageReason(kelvaneHome, node, reason))
-        return fail("cannot write the page reason into " + kelvaneHome + "/data/");
+        return fail(PageOutcome::Refused, "the node must be a number above 0");
+    InstanceBusClient client;
     QString busError;
-    if (!InstanceBus::Send(InstanceBus::DefaultDirectory(), QString::fromLatin1(InstanceBus::PageSysop), node,
-                           0, &busError))
-        return fail("no Kelvane is listening: " + busError.toStdString());
-    return true;
+    if (!client.connectToRunning(&busError))
+        return fail(PageOutcome::NotListening, busError.toStdString());
+    if (!WritePageReason(kelvaneHome, node, reason))
+        return fail(PageOutcome::NotWritten, "cannot write the page reason into " + kelvaneHome + "/data/");
+    if (!client.post(QString::fromLatin1(InstanceBus::PageSysop), node, 0, &busError))
+        return fail(PageOutcome::NotListening, busError.toStdString());
+    return PageOutcome::Paged;
+}
+
+bool PageSysopOnBus(const std::string& kelvaneHome, int node, const std::string& reason, std::string* error)
+{
+    return PageSysop(kelvaneHome, node, reason, error) == PageOutcome::Paged;
 }

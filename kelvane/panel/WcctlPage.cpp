@@ -9,7 +9,12 @@ const char* const WcctlPageHelp =
     "usage: wcctl page N \"REASON\" [--kelvane-home DIR]\n"
     "  A caller on node N pages the sysop: the reason is written to pagemsg.N in Kelvane's\n"
     "  data directory (DIR/data/, DIR from --kelvane-home or KELVANE_HOME) and the running\n"
-    "  Kelvane is told with KV_PAGE_SYSOP.\n";
+    "  Kelvane is told with KV_PAGE_SYSOP. When no Kelvane of this user listens, nothing is\n"
+    "  written and the exit code is 2.\n";
+
+namespace {
+const char* const UsageLine = "(usage: wcctl page N \"REASON\" [--kelvane-home DIR])";
+}
 
 int RunWcctlPage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -23,7 +28,7 @@ int RunWcctlPage(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         if (a == "--kelvane-home") {
             if (i + 1 >= args.size()) {
-                err << "wcctl: --kelvane-home needs a directory\n";
+                err << "wcctl: --kelvane-home needs a directory " << UsageLine << "\n";
                 return 2;
             }
             homeOption = args[++i];
@@ -34,7 +39,7 @@ int RunWcctlPage(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     int32_t node = 0;
     if (words.size() != 2 || !ParseDigits(words[0], node) || node < 1 || node > 80) {
-        err << "wcctl: page needs a node from 1 to 80 and a reason\n" << WcctlPageHelp;
+        err << "wcctl: page needs a node from 1 to 80 and a reason " << UsageLine << "\n";
         return 2;
     }
     const std::string home = KelvaneHomeFor(homeOption);
@@ -43,9 +48,16 @@ int RunWcctlPage(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
     }
     std::string error;
-    if (!PageSysopOnBus(home, node, words[1], &error)) {
+    switch (PageSysop(home, node, words[1], &error)) {
+    case PageOutcome::Paged:
+        break;
+    case PageOutcome::NotWritten:
         err << "wcctl: " << error << "\n";
-        return 3;
+        return 1;
+    case PageOutcome::Refused:
+    case PageOutcome::NotListening:
+        err << "wcctl: not paged: " << error << "\n";
+        return 2;
     }
     out << "paged the sysop from node " << node << ": " << words[1] << "\n";
     return 0;

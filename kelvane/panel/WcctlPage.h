@@ -3,8 +3,8 @@
 // goes into pagemsg.N in Kelvane's data directory (Kelvane's home from the option, else
 // KELVANE_HOME) and "KV_PAGE_SYSOP" goes to the running Kelvane over the instance bus.
 //
-// Exit codes: 0 paged, 2 a wrong command line or no Kelvane home, 3 the reason file could
-// not be written or no Kelvane is listening.
+// Exit codes: 0 paged; 2 a wrong command line, no Kelvane home, or no Kelvane listening (then
+// no reason file is written); 1 the reason file could not be written.
 
 #include <iosfwd>
 #include <string>

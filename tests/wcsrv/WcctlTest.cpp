@@ -2,6 +2,8 @@
 
 #include "WcsrvTestSupport.h"
 
+#include "common/Cp1252.h"
+
 #include "wcsrv/BoardAdmin.h"
 #include "wcsrv/BoardFiles.h"
 #include "wcsrv/SqliteBoard.h"
@@ -9,8 +11,17 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 struct Result
 {
@@ -93,10 +104,17 @@ TEST_F(WcctlTest, ErrorsAreOneLineWithExitCode2AndChangeNothing)
         {{"users", "add", "Dee Dale", "--profile", "Wizard", "--password", "pw"},
          "no security profile \"Wizard\""},
         {{"users", "add", "Dee Dale", "--profile", "Regular"}, "--password"},
+        // Texts longer than their field, counted in the board's single-byte characters.
+        {{"users", "add", std::string(72, 'A'), "--profile", "Regular", "--password", "pw"},
+         "a user's name must have at most 71 characters, not 72"},
+        {{"users", "add", Repeat("\xC3\xA9", 72), "--profile", "Regular", "--password", "pw"},
+         "at most 71 characters, not 72"},
+        {{"users", "add", "Dee Dale", "--profile", "Regular", "--password", std::string(32, 'p')},
+         "the password must have at most 31 characters"},
         {{"users", "list", "--colour"}, "unknown option --colour"},
         {{"simulate", "--nodes", "81"}, "--nodes must be a number from 1 to 80"},
         {{"init", "--users", "-3"}, "--users"},
-        {{"fly"}, "unknown command \"fly\""},
+        {{"fly"}, "unknown command \"fly\" (init, node, mail, users, simulate, page; see --help)"},
         {{"node"}, "node needs a node number"},
         {{"users"}, "users needs list, show or add"},
     };
@@ -255,4 +273,70 @@ TEST_F(WcctlTest, SimulateRunsForItsTimeAndLeavesNodesWaiting)
     for (int n = 1; n <= 6; ++n)
         anyLog = anyLog || std::filesystem::exists(ActivityLogPath(dir.path(), n));
     EXPECT_TRUE(anyLog);
+}
+
+TEST_F(WcctlTest, NamesThatFillTheirFieldAreKeptWhole)
+{
+    for (const std::string& name : {std::string(71, 'B'), Repeat("\xC3\xA9", 71)}) {
+        const Result r =
+            Wcctl(On({"users", "add", name, "--profile", "Regular", "--password", std::string(31, 'p')}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        TUserRec user;
+        BoardAdmin admin(dir.path());
+        ASSERT_TRUE(admin.findUser(Utf8ToCp1252(name), user));
+        EXPECT_EQ(user.name(), Utf8ToCp1252(name));
+        EXPECT_EQ(user.Password(), std::string(31, 'p'));
+    }
+}
+
+TEST(WcctlBinary, VersionAndUsageListEveryCommand)
+{
+    TempDir scratch;
+    RunResult r = RunWcctlBinary({"--version"}, scratch.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("wcctl 1.16", 0), 0u) << r.out;
+    r = RunWcctlBinary({"--help"}, scratch.path());
+    EXPECT_EQ(r.code, 0);
+    for (const char* command : {"init DIR", "node N", "mail TO", "users", "simulate", "page N REASON"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + command), std::string::npos) << command;
+    r = RunWcctlBinary({"page", "--help"}, scratch.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("usage: wcctl page N"), std::string::npos) << r.out;
+}
+
+// wcctl page with no Kelvane to take the page: one line, exit code 2 and no reason file left
+// behind for a later Kelvane to show.
+TEST(WcctlBinary, PageWithNoKelvaneWritesNothing)
+{
+    TempDir home;
+    TempDir bus;
+    TempDir open;
+    ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
+    const char* saved = std::getenv("KV_INSTANCE_DIR");
+    const std::string savedValue = saved ? saved : "";
+    struct Case
+    {
+        std::string busDir;
+        std::string names;
+    };
+    const Case cases[] = {
+        {bus.path(), "no Kelvane is listening on " + bus.path() + "/kelvane.sock"},
+        {bus.path() + "/missing", "does not exist"},
+        {open.path(), "is open to other users (mode 0755)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        setenv("KV_INSTANCE_DIR", c.busDir.c_str(), 1);
+        const RunResult r =
+            RunWcctlBinary({"page", "3", "Need help", "--kelvane-home", home.path()}, home.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.rfind("wcctl: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(home.path() + "/data/pagemsg.3"));
+    }
+    if (saved)
+        setenv("KV_INSTANCE_DIR", savedValue.c_str(), 1);
+    else
+        unsetenv("KV_INSTANCE_DIR");
 }
