@@ -2,12 +2,17 @@
 
 #include "common/Clock.h"
 #include "common/Paths.h"
+#include "kelvane/activity/ActivityCommand.h"
 #include "kelvane/app/KelvanePaths.h"
 #include "kelvane/app/QuitOnSignal.h"
 #include "kelvane/app/SplashLogin.h"
+#include "kelvane/counters/CountersWiring.h"
+#include "kelvane/events/EventsWiring.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/panel/FormWiring.h"
+#include "kelvane/reports/ReportCommand.h"
 #include "kelvane/settings/ShippedData.h"
+#include "kelvane/users/UsersWiring.h"
 #include "platform/InstanceBus.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtLauncher.h"
@@ -23,7 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,16 +80,66 @@ QString HelpDirectory(const std::string& dataDir, const QString& exeDir)
     return candidates.front();
 }
 
+// The program's directory without asking Qt (for the commands that run without a window).
+std::string ProgramDirectory()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+// What a second copy says before it ends; a second line names the running copy when it
+// watches another board, keeps another home or shows on another display.
+std::string HandOverText(const RunningKelvane& running, const std::string& home, const std::string& board)
+{
+    if (running.pid <= 0)
+        return "Kelvane is already running; brought it forward.\n";
+    std::string text = "Kelvane is already running (pid " + std::to_string(running.pid) + "); brought it forward.\n";
+    const QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
+    if (running.home != QString::fromStdString(home) || running.board != QString::fromStdString(board) ||
+        running.display != display)
+        text += "One Kelvane runs per user: it watches the board in " + running.board.toStdString() +
+                " with its home in " + running.home.toStdString() + " on display " +
+                (running.display.isEmpty() ? std::string("(none)") : running.display.toStdString()) + ".\n";
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A report from a saved definition, for a nightly job: no display, no single-instance claim.
+    if (IsReportCommand(argc, argv)) {
+        bool help = false;
+        for (int i = 1; i < argc; ++i)
+            help = help || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        if (!help)
+            return RunReportCommand(argc, argv);
+    }
+    // The activity search on a terminal: no display, no single-instance claim.
+    {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        bool help = false;
+        for (const std::string& a : args)
+            help = help || a == "--help" || a == "-h";
+        if (!help && IsActivityCommand(args))
+            return RunActivityCommand(
+                args,
+                [](const std::string& home, const std::string& ini) {
+                    return KelvanePaths::Resolve(home, ini, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                                                 Env("HOME"), ProgramDirectory())
+                        .dataDir;
+                },
+                std::cout, std::cerr);
+    }
     std::string homeOption;
     std::string iniOption;
     for (int i = 1; i < argc; ++i) {
         bool missing = false;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(Usage, stdout);
+            std::fputs(ReportCommandUsage, stdout);
+            std::fputs(ActivityUsage, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -107,10 +165,19 @@ int main(int argc, char** argv)
     // A termination signal from here on closes the window in order once the main loop runs.
     QuitOnSignals(&app);
 
-    // One copy per user: a second copy hands over to the first and ends without a window.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const KelvanePaths paths =
+        KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                              QDir::homePath().toStdString(), exeDir.toStdString());
+    const std::string boardDir = DefaultBoardDirectory();
+
+    // One copy per user, whatever its home, board or display: a second copy hands over to the
+    // first, says so and ends without a window.
     InstanceBus bus;
+    bus.setIdentity(QString::fromStdString(paths.home), QString::fromStdString(boardDir));
     switch (bus.claim()) {
     case InstanceBus::Role::Secondary:
+        std::fputs(HandOverText(bus.running(), paths.home, boardDir).c_str(), stdout);
         return 0;
     case InstanceBus::Role::Failed:
         std::fprintf(stderr, "kelvane: %s; going on without the instance bus\n", qPrintable(bus.errorText()));
@@ -124,10 +191,6 @@ int main(int argc, char** argv)
     splash.repaint();
     QApplication::processEvents();
 
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const KelvanePaths paths =
-        KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
-                              QDir::homePath().toStdString(), exeDir.toStdString());
     ForcePath(paths.dataDir);
     ForcePath(DirName(paths.iniFile));
     CopyMissingShippedData(exeDir.toStdString() + "/data", paths.dataDir);
@@ -136,7 +199,6 @@ int main(int argc, char** argv)
     QtLauncher launcher;
     QtSoundPlayer sounds;
     SystemClock clock;
-    const std::string boardDir = DefaultBoardDirectory();
     SqliteBoard board(boardDir);
     if (!BoardExists(boardDir)) {
         splash.close();
@@ -160,6 +222,16 @@ int main(int argc, char** argv)
     QtFileChooser chooser(&form);
     SysopPanelWiring sysopPanel(form, {board, prompter, launcher, sounds, chooser, paths.home,
                                        exeDir.toStdString() + "/data/images"});
+    // Web counters and the activity viewer.
+    CountersWiring counters(form, {prompter, chooser,
+                                   [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
+    // The event timetable, the wcCODE programs and the Setup dialog.
+    EventsWiring events(form, {board, prompter, launcher, sounds, chooser, clock, paths.home, paths.iniFile,
+                               &sysopPanel.panel().lock(), [&sysopPanel](std::function<void(int)> open) {
+                                   sysopPanel.panel().SetSetupOpener(std::move(open));
+                               }});
+    // The user properties editor and Add User.
+    UserAdminWiring users(form, sysopPanel.panel(), {board, prompter, clock});
     form.show();
     int rc = 1;
     if (!form.terminateRequested())
