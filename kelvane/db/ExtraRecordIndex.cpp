@@ -1,6 +1,7 @@
 #include "kelvane/db/ExtraRecordIndex.h"
 
 #include "common/FileIo.h"
+#include "common/UpdateJournal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
     m_valid = false;
     m_first.clear();
     m_dense.clear();
+    m_ids.clear();
     constexpr std::size_t size = TExtraUserRec::Size;
     const int count = static_cast<int>(static_cast<std::size_t>(stamp.size) / size);
     std::vector<int32_t> ids(static_cast<std::size_t>(count));
@@ -43,7 +45,9 @@ bool ExtraRecordIndex::rebuild(int fd, const FileStamp& stamp, const std::string
                 m_first.try_emplace(ids[static_cast<std::size_t>(i)], i + 1);
         }
     }
+    m_ids = std::move(ids);
     m_count = count;
+    ++m_rebuilds;
     m_stamp = stamp;
     m_path = path;
     m_valid = true;
@@ -60,9 +64,74 @@ int ExtraRecordIndex::lookup(int32_t userId) const
     return it == m_first.end() ? 0 : it->second;
 }
 
+void ExtraRecordIndex::setFirst(int32_t userId, int position)
+{
+    if (!m_dense.empty()) {
+        const int64_t at = static_cast<int64_t>(userId) - m_base;
+        if (at >= 0 && at < static_cast<int64_t>(m_dense.size())) {
+            m_dense[static_cast<std::size_t>(at)] = position;
+            return;
+        }
+        if (position == 0)
+            return;
+        const int64_t lo = std::min<int64_t>(m_base, userId);
+        const int64_t hi = std::max<int64_t>(m_base + static_cast<int64_t>(m_dense.size()) - 1, userId);
+        if (hi - lo + 1 <= 4 * static_cast<int64_t>(m_count) + 4096) {
+            if (lo < m_base)
+                m_dense.insert(m_dense.begin(), static_cast<std::size_t>(m_base - lo), 0);
+            m_dense.resize(static_cast<std::size_t>(hi - lo + 1), 0);
+            m_base = lo;
+            m_dense[static_cast<std::size_t>(userId - m_base)] = position;
+            return;
+        }
+        // The ids no longer lie close together: a map from now on.
+        for (std::size_t i = 0; i < m_dense.size(); ++i)
+            if (m_dense[i] != 0)
+                m_first.emplace(static_cast<int32_t>(m_base + static_cast<int64_t>(i)), m_dense[i]);
+        m_dense.clear();
+    }
+    if (position == 0)
+        m_first.erase(userId);
+    else
+        m_first[userId] = position;
+}
+
+void ExtraRecordIndex::written(const std::string& path, const FileStamp& before, const FileStamp& after,
+                               int position, int32_t userId)
+{
+    const bool append = position == m_count + 1;
+    const int expected = append ? m_count + 1 : m_count;
+    if (!m_valid || m_path != path || !(m_stamp == before) || position < 1 || position > m_count + 1 ||
+        after.size / static_cast<int64_t>(TExtraUserRec::Size) != expected) {
+        m_valid = false;
+        return;
+    }
+    if (append) {
+        m_ids.push_back(userId);
+        m_count = expected;
+        if (lookup(userId) == 0)
+            setFirst(userId, position);
+    } else {
+        const int32_t old = m_ids[static_cast<std::size_t>(position - 1)];
+        m_ids[static_cast<std::size_t>(position - 1)] = userId;
+        if (old != userId) {
+            if (lookup(old) == position) {
+                // The next record with the old id, if any, is now its first.
+                const auto next = std::find(m_ids.begin() + position, m_ids.end(), old);
+                setFirst(old, next == m_ids.end() ? 0 : static_cast<int>(next - m_ids.begin()) + 1);
+            }
+            const int first = lookup(userId);
+            if (first == 0 || first > position)
+                setFirst(userId, position);
+        }
+    }
+    m_stamp = after;
+}
+
 ExtraRecordIndex::Result ExtraRecordIndex::find(const std::string& path, int32_t userId, TExtraUserRec& record,
                                                 int& position)
 {
+    RecoverInterruptedUpdate(path); // an update a crash cut off is undone first
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Result::Unreadable;

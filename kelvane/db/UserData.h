@@ -80,6 +80,9 @@ public:
     bool AddExtraRecord(int32_t userId);
     // Writes the record at position number (from 1); false when the file is missing.
     bool WriteExtraRecord(const TExtraUserRec& record, int32_t number);
+    // How many times the lookup index was built by reading the whole of pl_usr.dat: once, and
+    // again only after another program changed the file (this program's writes keep it).
+    int extraIndexRebuilds() const { return m_index.rebuilds(); }
 
     // ---- last-caller files ----
     // node 0 or less: pl_last.all

@@ -6,6 +6,8 @@
 #include "common/Paths.h"
 #include "common/RecordFile.h"
 #include "common/Text.h"
+#include "common/UpdateJournal.h"
+#include "kelvane/db/FileStamp.h"
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/settings/SetupFile.h"
@@ -40,6 +42,13 @@ ReadResult ReadRecords(const std::string& path, std::size_t size, std::vector<ui
     ok = ok && (whole == 0 || ReadFullAt(fd, bytes.data(), whole, 0));
     ::close(fd);
     return ok ? ReadResult::Ok : ReadResult::ReadError;
+}
+
+// The file's stamp as it is now (size -1 when missing).
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? FileStamp::Of(st) : FileStamp{};
 }
 
 bool IsRegularFile(const std::string& path)
@@ -115,11 +124,18 @@ bool TUserData::AddExtraRecord(int32_t userId)
         m_view.setStatusText("Did not add user.");
         return false;
     }
+    const std::string path = extraFilePath();
+    const FileStamp before = StampOf(path);
+    const RecordFile file(path, TExtraUserRec::Size);
+    const int position = file.count() + 1;
     TExtraUserRec record;
-    record.setExID(ExtraRecordCount() + 1);
+    record.setExID(position);
     record.setUserId(userId);
-    const bool ok = RecordFile(extraFilePath(), TExtraUserRec::Size).append(record.data());
-    m_index.invalidate();
+    const bool ok = file.append(record.data());
+    if (ok)
+        m_index.written(path, before, StampOf(path), position, userId);
+    else
+        m_index.invalidate();
     if (!ok)
         m_view.setStatusText("Did not add user.");
     return ok;
@@ -127,11 +143,17 @@ bool TUserData::AddExtraRecord(int32_t userId)
 
 bool TUserData::WriteExtraRecord(const TExtraUserRec& record, int32_t number)
 {
-    const RecordFile file(extraFilePath(), TExtraUserRec::Size);
+    const std::string path = extraFilePath();
+    const RecordFile file(path, TExtraUserRec::Size);
     if (number < 1 || !file.exists())
         return false;
+    // The index follows this write instead of reading the whole file again.
+    const FileStamp before = StampOf(path);
     const bool ok = file.write(number, record.data());
-    m_index.invalidate();
+    if (ok)
+        m_index.written(path, before, StampOf(path), number, record.userId());
+    else
+        m_index.invalidate();
     return ok;
 }
 
@@ -333,6 +355,7 @@ bool TUserData::RepairUserFile()
     if (n == 0)
         return false;
     const std::string path = extraFilePath();
+    RecoverInterruptedUpdate(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         m_view.clearProgress();

@@ -161,3 +161,94 @@ TEST_F(ExtraRecords, FilesAreFoundWhateverTheirLetterCase)
 
 } // namespace
 } // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+class ExtraRecordIndexUpkeep : public DbFixture
+{
+protected:
+    // The first record of every id in the file, found by a scan from the start.
+    void expectAgreesWithAScan(const std::vector<int32_t>& ids)
+    {
+        const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
+        for (const int32_t id : ids) {
+            const auto first =
+                std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
+            TExtraUserRec found;
+            ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
+            if (first != records.end()) {
+                EXPECT_EQ(found.bytes, first->bytes) << id;
+            }
+        }
+    }
+};
+
+TEST_F(ExtraRecordIndexUpkeep, LogOffsReadTheFileOnceAndOtherProgramsChangesAreSeen)
+{
+    const auto ann = static_cast<int32_t>(userId("Ann Archer")), bob = static_cast<int32_t>(userId("Bob Baker"));
+    const auto cy = static_cast<int32_t>(userId("Cy Cole"));
+    writeRecords<TExtraUserRec>("pl_usr.dat", {Extra(1, ann), Extra(2, bob)});
+    for (int call = 0; call < 6; ++call) {
+        NodeSlot s;
+        s.setSpeedText("33600");
+        s.userId = call % 2 == 0 ? ann : cy; // Cy's record is added at his first log-off
+        data->RecordFinishedCall(1 + call % 3, s);
+    }
+    EXPECT_EQ(data->extraIndexRebuilds(), 1);
+    EXPECT_EQ(data->ExtraRecordCount(), 3);
+    expectAgreesWithAScan({ann, bob, cy, 99});
+    EXPECT_EQ(data->extraIndexRebuilds(), 1);
+
+    // Another program appends, then rewrites a record in place: each is seen.
+    RecordFile file(path("pl_usr.dat"), TExtraUserRec::Size);
+    ASSERT_TRUE(file.append(Extra(4, 77, "theirs").data()));
+    expectAgreesWithAScan({77});
+    EXPECT_EQ(data->extraIndexRebuilds(), 2);
+    ASSERT_TRUE(file.write(1, Extra(1, 78, "moved").data()));
+    expectAgreesWithAScan({ann, 77, 78});
+    EXPECT_EQ(data->extraIndexRebuilds(), 3);
+}
+
+TEST_F(ExtraRecordIndexUpkeep, OwnWritesThatMoveIdsKeepEveryLookupRight)
+{
+    // Ids close together (a table) and far apart (a map), records that change their id,
+    // duplicates whose first record goes away, and appends past the end of the id range.
+    std::vector<TExtraUserRec> records;
+    for (int i = 0; i < 40; ++i)
+        records.push_back(Extra(i + 1, 100 + i % 25));
+    writeRecords("pl_usr.dat", records);
+    std::vector<int32_t> ids = {99, 1'000'000'000, -5, 7'000};
+    for (int i = 0; i < 25; ++i)
+        ids.push_back(100 + i);
+    expectAgreesWithAScan(ids);
+
+    struct Write
+    {
+        int position;
+        int32_t id;
+    };
+    const Write writes[] = {
+        {1, 100},         // the same id again
+        {1, 150},         // the first 100 moves to record 26
+        {26, 150},        // a later record takes an id whose first is earlier
+        {3, 101},         // an earlier record takes an id whose first is later
+        {41, 130},        // an append of a new id just past the range
+        {42, 99},         // an append just before the range
+        {43, 7'000},      // an append that widens the range
+        {44, -5},         // ... and again below
+        {2, 1'000'000'000}, // ids far apart from now on
+        {30, 100},
+        {45, 1'000'000'000}, // an append of an id that has a first record already
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE("record " + std::to_string(w.position) + " gets id " + std::to_string(w.id));
+        // Record count + 1 appends.
+        ASSERT_TRUE(data->WriteExtraRecord(Extra(w.position, w.id, "w"), w.position));
+        expectAgreesWithAScan(ids);
+    }
+    EXPECT_EQ(data->extraIndexRebuilds(), 1);
+}
+
+} // namespace
+} // namespace kvtest
