@@ -29,6 +29,27 @@ std::string NameBase(std::string_view name)
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+bool IsNameBelowDirectory(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (!IsPlainFileName(name.substr(start, end == std::string_view::npos ? end : end - start)))
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 std::string UserHome()
 {
     const char* home = std::getenv("HOME");

@@ -13,6 +13,14 @@ std::string HostPath(std::string_view packagePath, const std::string& home);
 // kept. "setupdata.mac" -> "setupdata", "data\app.x.y" -> "data\app", "name" -> "name".
 std::string NameBase(std::string_view name);
 
+// A name from a package that must stay a file of the directory it is joined to: not empty,
+// no separator ('/' or '\\'), no drive or stream (':'), and neither "." nor "..".
+bool IsPlainFileName(std::string_view name);
+
+// A name relative to a directory that stays below it: components separated by '/' or '\\',
+// each a plain file name; no drive, no leading separator.
+bool IsNameBelowDirectory(std::string_view name);
+
 // The home directory of the user ($HOME, else "/").
 std::string UserHome();
 

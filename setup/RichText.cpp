@@ -1,6 +1,7 @@
 #include "setup/RichText.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -106,8 +107,11 @@ std::string RichTextToPlain(const std::string& rtf)
             while (j < n && std::isalpha(static_cast<unsigned char>(rtf[j])))
                 ++j;
             const std::string word = rtf.substr(i + 1, j - i - 1);
+            // The number of a control word is a signed 32-bit value; a longer one makes the
+            // word mean nothing (its digits are still consumed).
             bool hasParam = false;
-            long param = 0;
+            bool tooLong = false;
+            int64_t param = 0;
             bool negative = false;
             if (j < n && rtf[j] == '-') {
                 negative = true;
@@ -115,7 +119,10 @@ std::string RichTextToPlain(const std::string& rtf)
             }
             while (j < n && std::isdigit(static_cast<unsigned char>(rtf[j]))) {
                 hasParam = true;
-                param = param * 10 + (rtf[j] - '0');
+                if (!tooLong) {
+                    param = param * 10 + (rtf[j] - '0');
+                    tooLong = param > (negative ? int64_t{2147483648} : int64_t{2147483647});
+                }
                 ++j;
             }
             if (negative)
@@ -123,6 +130,8 @@ std::string RichTextToPlain(const std::string& rtf)
             if (j < n && rtf[j] == ' ')
                 ++j;
             i = j;
+            if (tooLong)
+                continue;
             if (atGroupStart && skippedDestination(word))
                 groups.back().skip = true;
             else if (word == "par" || word == "line" || word == "sect" || word == "page")
@@ -130,10 +139,11 @@ std::string RichTextToPlain(const std::string& rtf)
             else if (word == "tab")
                 emit('\t');
             else if (word == "uc" && hasParam)
-                groups.back().uc = static_cast<int>(param);
+                groups.back().uc = param < 0 ? 0 : static_cast<int>(param);
             else if (word == "u" && hasParam) {
-                long code = param < 0 ? param + 65536 : param;
-                emit(code < 256 ? static_cast<char>(code) : '?');
+                // A character code: 0 to 65535, the upper half also written as -32768 to -1.
+                const int64_t code = param < 0 ? param + 65536 : param;
+                emit(code >= 0 && code < 256 ? static_cast<char>(code) : '?');
                 pendingSkip = groups.back().uc;
             } else if (word == "bullet")
                 emit(static_cast<char>(0x95));

@@ -1,14 +1,17 @@
 #include "setup/SetupRun.h"
 
 #include "common/Paths.h"
+#include "common/RecordFile.h"
 #include "common/Text.h"
 #include "common/TextFile.h"
 #include "setup/DirectoryOps.h"
 #include "setup/MacroDirectory.h"
+#include "setup/PackageFileCopy.h"
 #include "setup/PackagePath.h"
 #include "setup/unzip/Dunzip.h"
 #include "setup/unzip/UnzipFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -22,9 +25,21 @@ bool isRegularFile(const std::string& path)
 
 bool copyFile(const std::string& source, const std::string& target, bool replace)
 {
+    return CopyPackageFile(source, target, replace) == CopyResult::Copied;
+}
+
+// True when path, with every link in it followed, lies below dir (followed too).
+bool staysBelow(const std::string& dir, const std::string& path)
+{
     std::error_code ec;
-    const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    return fs::copy_file(source, target, options, ec) && !ec;
+    const fs::path base = fs::weakly_canonical(dir, ec);
+    if (ec)
+        return false;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const std::string b = WithTrailingBackslash(base.string());
+    return p.string().size() > b.size() && p.string().compare(0, b.size(), b) == 0;
 }
 
 std::string samePath(const std::string& path)
@@ -57,13 +72,49 @@ bool TSetupRun::Start()
     const std::string ini = FindFileNoCase(m_names.setupDir, "install.ini");
     if (!isRegularFile(ini)) {
         m_ui.showWarning("ERROR!... INSTALL.INI Missing!");
+        m_startFailure = SetupOutcome::MissingIni;
         return false;
     }
     m_ini.Read(ini);
     m_names = SetupNames::Form(m_env.setupDir, m_ini);
     m_names.installIni = ini;
     makeDatabases();
+    if (const std::string refusal = CheckPackageNames(); !refusal.empty()) {
+        m_ui.showWarning(refusal);
+        m_startFailure = SetupOutcome::Refused;
+        return false;
+    }
     return true;
+}
+
+std::string TSetupRun::CheckPackageNames() const
+{
+    const char* const stopped = " Setup stopped without installing anything.";
+    struct Key
+    {
+        const char* name;
+        const std::string& value;
+        const std::string& path;
+    };
+    for (const Key& key :
+         {Key{"MacroDB", m_ini.MacroDB, m_names.macroDB}, Key{"FileDB", m_ini.FileDB, m_names.fileDB}}) {
+        // An empty name names no database: the run says so in its own words later.
+        if (!key.value.empty() &&
+            (!IsNameBelowDirectory(key.value) || !staysBelow(m_names.setupDir, key.path)))
+            return std::string("install.ini names ") + key.name + "=" + key.value +
+                   ", which is not a file of the setup directory." + stopped;
+    }
+    std::vector<uint8_t> all;
+    if (!RecordFile(m_names.fileDB, FileRecord::Size).readAll(all))
+        return {}; // no file database: nothing will be copied or deleted
+    for (std::size_t at = 0, n = 1; at + FileRecord::Size <= all.size(); at += FileRecord::Size, ++n) {
+        FileRecord file;
+        std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(at), FileRecord::Size, file.bytes.begin());
+        if (!IsPlainFileName(file.fileName()))
+            return "The file list names \"" + file.fileName() + "\" (entry " + std::to_string(n) +
+                   "), which is not a plain file name." + stopped;
+    }
+    return {};
 }
 
 SetupOutcome TSetupRun::Run()
@@ -83,7 +134,8 @@ SetupOutcome TSetupRun::Run()
             outcome = SetupOutcome::Completed;
         } else
             outcome = SetupOutcome::Aborted;
-    }
+    } else if (m_noMainDir)
+        outcome = SetupOutcome::Failed;
     RestoreCurrentDir();
     return outcome;
 }
@@ -165,13 +217,21 @@ bool TSetupRun::DirectoryPages()
     if (!m_ui.showDirectoryPage(page, dir))
         return false;
     m_accepted = true;
+    // Without a main install directory the files would land wherever the process stands.
+    if (TrimBlanks(dir).empty()) {
+        m_ui.showWarning("No directory to install into was given. Install Aborted!");
+        m_noMainDir = true;
+        return false;
+    }
     m_mainDir = WithTrailingBackslash(dir);
     m_debug.Add("Main Install Dir: " + m_mainDir);
     if (DirectoryExists(m_mainDir) || CreatePath(m_mainDir))
         addUnFile(true, false, m_mainDir);
     else {
+        // Nothing could be installed: the run ends here rather than report success.
         m_ui.showWarning("Could not create directory: \r " + m_mainDir);
-        return true;
+        m_noMainDir = true;
+        return false;
     }
 
     for (int i = 2; i <= count; ++i) {
@@ -210,8 +270,10 @@ bool TSetupRun::DirectoryPages()
         m_debug.Add("After Prompt: " + directory);
         record.setResolved(directory);
         record.setReady(ready);
-        if (m_macros->UpdateRecord(record) && ready)
+        if (m_macros->UpdateRecord(record) && ready) {
             addUnFile(true, false, directory);
+            m_readyDirs[record.number()] = directory;
+        }
     }
     return true;
 }
@@ -282,7 +344,11 @@ void TSetupRun::CopyFiles()
         FileRecord file;
         if (!m_files->GetRecord(n, file))
             continue;
-        const std::string name = HostPath(file.fileName(), {});
+        const std::string name = file.fileName();
+        if (!IsPlainFileName(name)) {
+            m_debug.Add("Passed over, not a plain file name: " + name);
+            continue;
+        }
         for (const std::string& target : {file.target1(), file.target2()}) {
             if (target.empty())
                 continue;
@@ -290,11 +356,12 @@ void TSetupRun::CopyFiles()
             const int number = m_macros->FindByName(target, macro);
             if (number < 0)
                 continue;
+            // Only directories the user confirmed in this run receive files.
             std::string dir;
             if (number == 1)
                 dir = m_mainDir;
-            else if (macro.ready())
-                dir = WithTrailingBackslash(macro.resolved());
+            else if (const auto ready = m_readyDirs.find(number); ready != m_readyDirs.end())
+                dir = ready->second;
             else
                 continue;
             const std::string label = "Copy: " + dir + name;
@@ -332,7 +399,9 @@ void TSetupRun::CleanUp()
         FileRecord file;
         if (!m_files->GetRecord(n, file))
             continue;
-        const std::string path = m_names.setupDir + HostPath(file.fileName(), {});
+        if (!IsPlainFileName(file.fileName()))
+            continue;
+        const std::string path = m_names.setupDir + file.fileName();
         if (IsOwnFile(path)) {
             m_debug.Add("Not deleted, a file of setup: " + path);
             continue;
@@ -357,8 +426,8 @@ std::string TSetupRun::ApplicationDirectory() const
         if (number == 1)
             return m_mainDir;
         if (number > 1) {
-            if (macro.ready() && !macro.resolved().empty())
-                return WithTrailingBackslash(macro.resolved());
+            if (const auto ready = m_readyDirs.find(number); ready != m_readyDirs.end())
+                return ready->second;
             return HostPath(macro.directory(), m_env.home);
         }
         return WithTrailingBackslash(HostPath(dir, m_env.home));
@@ -377,8 +446,7 @@ void TSetupRun::StartApplicationAndHandOff()
 {
     const std::string appDir = ApplicationDirectory();
     if (m_env.launcher && !TrimBlanks(m_ini.AppToRun).empty())
-        m_env.launcher->open(appDir + HostPath(m_ini.AppToRun, {}), ApplicationParameters(), appDir,
-                             lsmShow);
+        m_env.launcher->open(appDir + HostPath(m_ini.AppToRun, {}), ApplicationParameters(), appDir, lsmShow);
 
     struct HandOff
     {

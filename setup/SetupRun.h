@@ -13,6 +13,7 @@
 #include "setup/SetupUi.h"
 #include "setup/UnFileData.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ struct SetupEnvironment
 
 enum class SetupOutcome {
     MissingIni, // install.ini is missing: nothing was done
+    Refused,    // the package names a file outside the setup directory: nothing was done
     Cancelled,  // the information window or the first directory page was not confirmed
     Aborted,    // the progress window closed before its work completed
+    Failed,     // no main install directory could be had: nothing was installed
     Completed,  // "Setup is complete."
 };
 
@@ -41,8 +44,11 @@ public:
     explicit TSetupRun(SetupEnvironment env);
 
     // The show step of the main window: false (after the warning) when install.ini is
-    // missing; else reads it and forms the derived names.
+    // missing, or when a name of the package would reach outside the setup directory (then
+    // nothing at all has been changed); else reads it and forms the derived names.
     bool Start();
+    // Why Start returned false: MissingIni or Refused.
+    SetupOutcome StartFailure() const { return m_startFailure; }
     // The whole run after Start: information window, directory pages, progress window,
     // completion and hand-off, current directory set back.
     SetupOutcome Run();
@@ -68,6 +74,10 @@ public:
     std::string ApplicationParameters() const;
     // install.ini, the databases, the archive, the uninstall file, the logs, the program.
     bool IsOwnFile(const std::string& path) const;
+    // The reason to refuse the package, empty when its names are sound: MacroDB and FileDB
+    // must name files below the setup directory, and every name of the file database a
+    // plain file name.
+    std::string CheckPackageNames() const;
 
     const InstallIni& ini() const { return m_ini; }
     const SetupNames& names() const { return m_names; }
@@ -97,6 +107,11 @@ private:
     std::unique_ptr<TFileData> m_files;
     std::unique_ptr<TUnFileData> m_unFiles;
     std::string m_mainDir;
+    // The later directories confirmed and ready in this run, by macro number: the only
+    // places besides the main install directory that files are copied to.
+    std::map<int, std::string> m_readyDirs;
+    SetupOutcome m_startFailure = SetupOutcome::MissingIni;
+    bool m_noMainDir = false; // the directory pages ended without a usable main directory
     bool m_accepted = false;
     std::string m_savedDir;
     bool m_haveSavedDir = false;

@@ -1,17 +1,18 @@
 // setup: installs the package that lies beside it (or in --dir DIR).
 //   setup [--dir DIR]                      the installer's windows
 //   setup --unattended [--replace] [--dir DIR]
-//                                          no window; exit 0 completed, 1 aborted,
-//                                          2 install.ini missing
+//                                          no window
+//   setup --version | --help
+// Exit status: 0 installed, 1 not installed (see Usage), 2 install.ini missing, 3 bad arguments.
 
 #include "common/Clock.h"
+#include "platform/QtLauncher.h"
+#include "platform/QtPrompter.h"
 #include "setup/PackagePath.h"
 #include "setup/SetupRun.h"
 #include "setup/UnattendedUi.h"
 #include "setup/ui/MainForm.h"
 #include "setup/ui/QtSetupUi.h"
-#include "platform/QtLauncher.h"
-#include "platform/QtPrompter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ namespace {
 const char* const Usage =
     "Usage: setup [--dir DIR]\n"
     "       setup --unattended [--replace] [--dir DIR]\n"
+    "       setup --version | --help\n"
     "\n"
     "Installs the package described by install.ini in the setup directory (DIR, else the\n"
     "directory of this program).\n"
@@ -35,9 +37,16 @@ const char* const Usage =
     "                 is taken as shipped, missing directories are created, existing files\n"
     "                 asked about are kept; each step is printed as a line\n"
     "  --replace      with --unattended: replace existing files that would be asked about\n"
+    "  --version      the name and version of this program\n"
     "  --help         this text\n"
     "\n"
-    "Exit status: 0 installed, 1 aborted or cancelled, 2 install.ini missing, 3 bad arguments.\n";
+    "Exit status:\n"
+    "  0  the package was installed\n"
+    "  1  not installed: cancelled, extraction failed, no install directory could be had,\n"
+    "     or the package names a file outside the setup directory (refused before\n"
+    "     anything was changed)\n"
+    "  2  install.ini is missing\n"
+    "  3  bad arguments\n";
 
 struct Options
 {
@@ -45,6 +54,7 @@ struct Options
     bool unattended = false;
     bool replace = false;
     bool help = false;
+    bool version = false;
     bool bad = false;
 };
 
@@ -59,6 +69,8 @@ Options parse(int argc, char** argv)
             o.replace = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--dir" && i + 1 < argc)
             o.dir = argv[++i];
         else if (a.rfind("--dir=", 0) == 0)
@@ -82,7 +94,7 @@ int exitCode(SetupOutcome outcome)
         return 0;
     case SetupOutcome::MissingIni:
         return 2;
-    default:
+    default: // cancelled, aborted, refused, no install directory
         return 1;
     }
 }
@@ -103,6 +115,10 @@ SetupEnvironment environment(const Options& o)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
+    if (options.version && !options.bad) {
+        std::cout << "setup " KV_VERSION "\n";
+        return 0;
+    }
     if (options.help || options.bad) {
         (options.bad ? std::cerr : std::cout) << Usage;
         return options.bad ? 3 : 0;
@@ -119,7 +135,7 @@ int main(int argc, char** argv)
         env.clock = &clock;
         TSetupRun run(env);
         if (!run.Start())
-            return exitCode(SetupOutcome::MissingIni);
+            return exitCode(run.StartFailure());
         ui.printLine(run.TitleText());
         ui.printLine(run.VersionText());
         ui.printLine(run.ini().CopyRight);

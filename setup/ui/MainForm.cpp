@@ -68,7 +68,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     if (!m_run.Start()) {
-        m_outcome = SetupOutcome::MissingIni;
+        m_outcome = m_run.StartFailure();
         m_closeTimer->start(1000);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -122,6 +123,7 @@ private:
         std::string base;
         std::string relative; // where it goes below the destination
         zip_uint64_t size;
+        bool hasSize;
         time_t mtime;
         bool hasMtime;
         mode_t mode;
@@ -186,16 +188,18 @@ int32_t Extractor::run(zip_t* archive, int32_t& returnCount)
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
             !(m_c.decrypt && m_c.decryptCode))
             return fail(UE_ENCRYPTED, "Encrypted member without a decrypt code: " + name, name);
+        // A member keeps its execute bits at most: never world-writable, never set-id; the
+        // file is created under the user's umask.
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        mode_t mode = 0644;
+        mode_t mode = 0664;
         if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) ==
                 0 &&
-            opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0)
-            mode = static_cast<mode_t>((attributes >> 16) & 0777);
+            opsys == ZIP_OPSYS_UNIX)
+            mode |= static_cast<mode_t>((attributes >> 16) & 0111);
         members.push_back({static_cast<zip_uint64_t>(i), name, base, relative,
-                           (st.valid & ZIP_STAT_SIZE) ? st.size : 0, st.mtime,
-                           (st.valid & ZIP_STAT_MTIME) != 0, mode | 0600});
+                           (st.valid & ZIP_STAT_SIZE) ? st.size : 0, (st.valid & ZIP_STAT_SIZE) != 0,
+                           st.mtime, (st.valid & ZIP_STAT_MTIME) != 0, mode});
         m_total += members.back().size;
     }
 
@@ -250,10 +254,22 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
             if (S_ISDIR(existing.st_mode))
                 return fail(UE_WRITE, "A directory stands where a file goes: " + target, m.name);
         }
+        // The member's declared size must fit in the free space before anything is written.
+        struct statvfs fsInfo;
+        if (m.hasSize && ::statvfs(targetDir.empty() ? "." : targetDir.c_str(), &fsInfo) == 0) {
+            const unsigned long long freeBytes = static_cast<unsigned long long>(fsInfo.f_bavail) *
+                                                 static_cast<unsigned long long>(fsInfo.f_frsize);
+            if (m.size > freeBytes)
+                return fail(UE_DISKFULL,
+                            "Not enough free space for " + m.base + ": it needs " + std::to_string(m.size) +
+                                " bytes, " + (targetDir.empty() ? std::string(".") : targetDir) + " has " +
+                                std::to_string(freeBytes) + " bytes free",
+                            m.name);
+        }
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temp =
                 targetDir + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m.mode);
             if (fd < 0 && errno != EEXIST)
                 break;
         }
@@ -286,6 +302,12 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         }
         if (got == 0)
             break;
+        if (m.hasSize && memberDone + static_cast<zip_uint64_t>(got) > m.size) {
+            // More data than the member declares: a lie about its size stops here.
+            zip_fclose(file);
+            discard();
+            return fail(UE_DAMAGED, "Damaged member " + m.name + ": larger than its declared size", m.name);
+        }
         if (fd >= 0) {
             if (!WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
                 const std::string why = std::strerror(errno);
@@ -311,7 +333,6 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
         return fail(UE_DAMAGED, "Damaged member " + m.name, m.name);
     }
     if (fd >= 0) {
-        ::fchmod(fd, m.mode);
         if (::close(fd) != 0) {
             ::unlink(temp.c_str());
             return fail(UE_WRITE, "Cannot write " + target, m.name);

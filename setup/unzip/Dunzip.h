@@ -24,6 +24,12 @@
 // name fails the whole call before anything is written. OverWrite replaces existing files;
 // Freshen replaces only existing files older than the member; Update extracts members that
 // are missing or newer. bLF2CRLF and the sub-options are accepted and have no effect.
+//
+// A member that declares more bytes than the destination has free is refused before it is
+// written (UE_DISKFULL), and one that holds more than it declares fails as damaged. Files are
+// made under the umask with read and write for everyone the umask allows, except others'
+// write, plus the execute bits the member carries: never world-writable, never set-id. Each
+// file takes the date and time its member carries.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +56,7 @@ enum DunzipResult : int32_t {
     UE_ACTION = 7,    // action code not known
     UE_INDEX = 8,     // IndexofItem outside the archive
     UE_ENCRYPTED = 9, // an encrypted member without the decrypt code
+    UE_DISKFULL = 10, // a member is larger than the free space of the destination
 };
 
 // Messages made through the message callback (message id, box type, two integers, two texts).

@@ -162,3 +162,29 @@ TEST(RichText, ShownAsTextWithParagraphs)
     EXPECT_EQ(RichTextToPlain(rtf), "License\nYou may use it.\nCaf\xe9 {braces}\tend");
     EXPECT_EQ(DisplayText("plain {\\rtf text"), "plain {\\rtf text");
 }
+
+TEST(RichText, NumbersTooLongForAParameterArePassedOver)
+{
+    // A control word whose number does not fit 32 bits does nothing (digits consumed); the
+    // long runs below once wrapped around into a letter or a \uc count.
+    struct Case
+    {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"{\\rtf1\\u99999999999999999999 x}", "x"},
+        {"{\\rtf1\\u18446744073709551681 x}", "x"},
+        {"{\\rtf1\\u-18446744073709551551 x}", "x"},
+        {"{\\rtf1\\u2147483648 x}", "x"},
+        {"{\\rtf1\\uc18446744073709551616 \\u233 ab}", "\xe9"
+                                                       "b"},
+        {"{\\rtf1\\u233 x\\u65 y}", "\xe9"
+                                    "A"},
+        {"{\\rtf1\\u-3913 x}", "?"},
+        {"{\\rtf1\\u70000 x}", "?"},
+        {"{\\rtf1\\u-70000 x}", "?"},
+        {"{\\rtf1\\fs0000000000000000000000000000000000000024 big}", "big"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RichTextToPlain(c.rtf), c.text) << c.rtf;
+}

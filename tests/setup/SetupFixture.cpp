@@ -5,10 +5,13 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <list>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 TempDir::TempDir()
 {
@@ -31,6 +34,14 @@ std::string ReadAll(const fs::path& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes)
@@ -69,19 +80,133 @@ FileRecord MakeFile(const FileSpec& spec)
 
 void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members)
 {
+    std::vector<ZipMember> all;
+    for (const auto& [name, contents] : members)
+        all.push_back({name, contents, std::nullopt, std::nullopt});
+    WriteZipMembers(path, all);
+}
+
+void WriteZipMembers(const fs::path& path, const std::vector<ZipMember>& members)
+{
     int error = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za)
         throw std::runtime_error("zip_open");
     std::list<std::string> keep;
-    for (const auto& [name, contents] : members) {
-        keep.push_back(contents);
+    for (const ZipMember& m : members) {
+        keep.push_back(m.contents);
         zip_source_t* src = zip_source_buffer(za, keep.back().data(), keep.back().size(), 0);
-        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE) < 0)
-            throw std::runtime_error("zip_file_add " + name);
+        const zip_int64_t index =
+            src ? zip_file_add(za, m.name.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0)
+            throw std::runtime_error("zip_file_add " + m.name);
+        const auto i = static_cast<zip_uint64_t>(index);
+        if (m.unixMode && zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, *m.unixMode << 16) != 0)
+            throw std::runtime_error("zip_file_set_external_attributes " + m.name);
+        if (m.mtime && zip_file_set_mtime(za, i, *m.mtime, 0) != 0)
+            throw std::runtime_error("zip_file_set_mtime " + m.name);
     }
     if (zip_close(za) != 0)
         throw std::runtime_error("zip_close");
+}
+
+namespace {
+void put16(std::string& s, uint32_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v)
+{
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+void put64(std::string& s, uint64_t v)
+{
+    put32(s, static_cast<uint32_t>(v));
+    put32(s, static_cast<uint32_t>(v >> 32));
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+} // namespace
+
+void WriteZipDeclaringSize(const fs::path& path, const std::string& name, const std::string& contents,
+                           uint64_t declaredSize)
+{
+    const uint32_t crc = Crc32(contents);
+    const uint32_t dosTime = 0, dosDate = (41u << 9) | (1u << 5) | 1u; // 1 January 2021
+    std::string zip64;                                                 // sizes of the Zip64 field
+    put16(zip64, 0x0001);
+    put16(zip64, 16);
+    put64(zip64, declaredSize);
+    put64(zip64, contents.size());
+
+    std::string out;
+    put32(out, 0x04034b50); // local header
+    put16(out, 45);
+    put16(out, 0);
+    put16(out, 0); // stored
+    put16(out, dosTime);
+    put16(out, dosDate);
+    put32(out, crc);
+    put32(out, 0xFFFFFFFF);
+    put32(out, 0xFFFFFFFF);
+    put16(out, static_cast<uint32_t>(name.size()));
+    put16(out, static_cast<uint32_t>(zip64.size()));
+    out += name + zip64 + contents;
+
+    const auto central = static_cast<uint32_t>(out.size());
+    put32(out, 0x02014b50); // central directory header
+    put16(out, (3u << 8) | 45u);
+    put16(out, 45);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, dosTime);
+    put16(out, dosDate);
+    put32(out, crc);
+    put32(out, 0xFFFFFFFF);
+    put32(out, 0xFFFFFFFF);
+    put16(out, static_cast<uint32_t>(name.size()));
+    put16(out, static_cast<uint32_t>(zip64.size()));
+    put16(out, 0);              // comment
+    put16(out, 0);              // disk
+    put16(out, 0);              // internal attributes
+    put32(out, 0100644u << 16); // external attributes
+    put32(out, 0);              // local header offset
+    out += name + zip64;
+    const auto centralSize = static_cast<uint32_t>(out.size()) - central;
+
+    put32(out, 0x06054b50); // end of central directory
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
+    put32(out, centralSize);
+    put32(out, central);
+    put16(out, 0);
+    WriteAll(path, out);
+}
+
+time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
 }
 
 TestPackage::TestPackage()
@@ -125,6 +250,11 @@ void TestPackage::writeFiles(const std::vector<FileSpec>& files)
 void TestPackage::writeArchive(const std::vector<std::pair<std::string, std::string>>& members)
 {
     WriteZip(archive(), members);
+}
+
+void TestPackage::writeArchiveMembers(const std::vector<ZipMember>& members)
+{
+    WriteZipMembers(archive(), members);
 }
 
 std::vector<UnFileRecord> TestPackage::uninstallRecords() const

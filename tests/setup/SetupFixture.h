@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,8 @@ private:
 };
 
 std::string ReadAll(const fs::path& path);
+// The permission bits of a file (07777 when it cannot be read).
+mode_t ModeOf(const fs::path& path);
 void WriteAll(const fs::path& path, const std::string& bytes);
 
 struct MacroSpec
@@ -64,6 +68,24 @@ FileRecord MakeFile(const FileSpec& spec);
 // Writes a zip; members are (name, contents) and keep their names exactly.
 void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members);
 
+// A member with the mode bits and the date a packer stored for it.
+struct ZipMember
+{
+    std::string name;
+    std::string contents;
+    std::optional<uint32_t> unixMode; // st_mode bits, stored as Unix external attributes
+    std::optional<time_t> mtime;      // stored as zip does, in local time with 2-second steps
+};
+void WriteZipMembers(const fs::path& path, const std::vector<ZipMember>& members);
+
+// Writes by hand a zip of one stored member whose directory entry declares declaredSize
+// bytes (in a Zip64 field) while only contents follows.
+void WriteZipDeclaringSize(const fs::path& path, const std::string& name, const std::string& contents,
+                           uint64_t declaredSize);
+
+// The local time of a calendar date, as a packer on this machine stores it.
+time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
+
 class TestPackage
 {
 public:
@@ -77,6 +99,7 @@ public:
     void writeMacros(const std::vector<MacroSpec>& macros);
     void writeFiles(const std::vector<FileSpec>& files);
     void writeArchive(const std::vector<std::pair<std::string, std::string>>& members);
+    void writeArchiveMembers(const std::vector<ZipMember>& members);
 
     fs::path macroDB() const { return setupDir() / "pkg.mac"; }
     fs::path fileDB() const { return setupDir() / "pkg.fil"; }

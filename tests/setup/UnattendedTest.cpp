@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -99,4 +100,39 @@ TEST_F(Unattended, ExitCodes)
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--unattended"), std::string::npos);
     EXPECT_EQ(RunSetup("--bogus", pkg.home()).code, 3);
+}
+
+TEST_F(Unattended, VersionAndHelp)
+{
+    const Result version = RunSetup("--version", pkg.home());
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "setup " KV_VERSION "\n");
+
+    const Result help = RunSetup("--help", pkg.home());
+    EXPECT_EQ(help.code, 0);
+    for (const char* text : {"--version", "Exit status", "0 ", "1 ", "2 ", "3 "})
+        EXPECT_NE(help.output.find(text), std::string::npos) << text << "\n" << help.output;
+}
+
+TEST_F(Unattended, RefusedPackageOrNoMainDirectoryPrintsOneLineAndExitsOne)
+{
+    WriteAll(pkg.setupDir().parent_path() / "victim.txt", "mine");
+    pkg.writeIni();
+    pkg.writeMacros({{"APPDIR", "C:\\Trundle\\"}});
+    pkg.writeFiles({{"..\\victim.txt", 3, "APPDIR", ""}});
+    pkg.writeArchive({{"victim.txt", "v"}});
+    const Result refused = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    EXPECT_EQ(refused.code, 1) << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_EQ(refused.output.rfind("Warning: ", 0), 0u) << refused.output;
+    EXPECT_NE(refused.output.find("\"..\\victim.txt\""), std::string::npos) << refused.output;
+    EXPECT_EQ(ReadAll(pkg.setupDir().parent_path() / "victim.txt"), "mine");
+
+    pkg.writeFiles({{"a.txt", 0, "APPDIR", ""}});
+    pkg.writeMacros({{"APPDIR", ""}});
+    const Result empty = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    EXPECT_EQ(empty.code, 1) << empty.output;
+    EXPECT_TRUE(Has(empty.output, "Warning: No directory to install into was given. Install Aborted!"))
+        << empty.output;
+    EXPECT_EQ(empty.output.find("Setup is complete."), std::string::npos) << empty.output;
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <sys/stat.h>
+
 namespace {
 struct Extraction
 {
@@ -222,4 +226,104 @@ TEST(Dunzip, CommandRecordLayout)
     EXPECT_EQ(record[76], 3);
     DzRelease(h);
     EXPECT_EQ(dunzip(record), UE_BADRECORD);
+}
+
+namespace {
+// Sets the process's umask for one scope.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+} // namespace
+
+TEST(Dunzip, FilesGetTheArchivesExecuteBitsAtMostUnderTheUmask)
+{
+    // A packer's mode bits never make a file world-writable or set-id; execute bits survive.
+    const std::vector<ZipMember> members = {
+        {"open.sh", "#!/bin/sh\n", 0100777, {}}, {"suid", "x", 0104755, {}},
+        {"sgid.txt", "x", 0102666, {}},          {"plain.txt", "x", 0100644, {}},
+        {"readonly.txt", "x", 0100400, {}},      {"groupx", "x", 0100610, {}},
+        {"nomode.txt", "x", std::nullopt, {}},
+    };
+    struct Case
+    {
+        mode_t umask;
+        std::map<std::string, mode_t> expected;
+    } cases[] = {
+        {022,
+         {{"open.sh", 0755},
+          {"suid", 0755},
+          {"sgid.txt", 0644},
+          {"plain.txt", 0644},
+          {"readonly.txt", 0644},
+          {"groupx", 0654}}},
+        {0,
+         {{"open.sh", 0775},
+          {"suid", 0775},
+          {"sgid.txt", 0664},
+          {"plain.txt", 0664},
+          {"readonly.txt", 0664},
+          {"groupx", 0674}}},
+        {077,
+         {{"open.sh", 0700},
+          {"suid", 0700},
+          {"sgid.txt", 0600},
+          {"plain.txt", 0600},
+          {"readonly.txt", 0600},
+          {"groupx", 0600}}},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        const fs::path dest = t.path() / "dest";
+        fs::create_directories(dest);
+        WriteZipMembers(t.path() / "m.zip", members);
+        const Umask mask(c.umask);
+        const Extraction e = Extract(t.path() / "m.zip", dest);
+        ASSERT_TRUE(e.ok) << (e.errors.empty() ? "" : e.errors.front());
+        for (const auto& [name, mode] : c.expected)
+            EXPECT_EQ(ModeOf(dest / name), mode) << name << " under umask 0" << std::oct << c.umask;
+        EXPECT_EQ(ModeOf(dest / "nomode.txt") & 0113, 0) << "no execute or world-write without a mode";
+    }
+}
+
+TEST(Dunzip, MemberLargerThanTheFreeSpaceIsRefusedBeforeWriting)
+{
+    TempDir t;
+    const fs::path dest = t.path() / "dest";
+    fs::create_directories(dest);
+    WriteAll(dest / "huge.bin", "the file that was here");
+    // 4 EiB declared, a few bytes present: more than any disk holds.
+    WriteZipDeclaringSize(t.path() / "bomb.zip", "huge.bin", "tiny", uint64_t{1} << 62);
+    const Extraction e = Extract(t.path() / "bomb.zip", dest);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.result, UE_DISKFULL);
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_NE(e.errors[0].find("Not enough free space"), std::string::npos) << e.errors[0];
+    EXPECT_NE(e.errors[0].find("huge.bin"), std::string::npos) << e.errors[0];
+    EXPECT_EQ(Listing(dest), std::vector<std::string>{"huge.bin"}) << "no temporary file is left";
+    EXPECT_EQ(ReadAll(dest / "huge.bin"), "the file that was here");
+
+    // The same member declared with its true size extracts.
+    WriteZipDeclaringSize(t.path() / "fine.zip", "huge.bin", "tiny", 4);
+    const Extraction fine = Extract(t.path() / "fine.zip", dest);
+    EXPECT_TRUE(fine.ok) << (fine.errors.empty() ? "" : fine.errors.front());
+    EXPECT_EQ(ReadAll(dest / "huge.bin"), "tiny");
+}
+
+TEST(Dunzip, MemberHoldingMoreThanItDeclaresFailsWithoutReplacing)
+{
+    TempDir t;
+    const fs::path dest = t.path() / "dest";
+    fs::create_directories(dest);
+    WriteAll(dest / "x.bin", "old");
+    WriteZipDeclaringSize(t.path() / "liar.zip", "x.bin", std::string(100000, 'q'), 10);
+    const Extraction e = Extract(t.path() / "liar.zip", dest);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(ReadAll(dest / "x.bin"), "old");
+    EXPECT_EQ(Listing(dest), std::vector<std::string>{"x.bin"});
 }
