@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "tests/platform/QtTestApp.h"
@@ -21,6 +22,16 @@
 #include <fstream>
 
 namespace {
+
+// Lets the event loop run until the condition holds or the time is up.
+template <class F> bool WaitFor(F condition, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return condition();
+}
 
 namespace fs = std::filesystem;
 
@@ -70,14 +81,14 @@ TEST_F(ActViewFormTest, ShowsTheCallOnce700msAfterItStarts)
     EXPECT_EQ(v->windowTitle(), "Activity Viewer");
     EXPECT_EQ(v->timer()->interval(), 700);
     v->timer()->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!v->memo()->toPlainText().isEmpty(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !v->memo()->toPlainText().isEmpty(); }));
     EXPECT_EQ(v->memo()->toPlainText(), "ANN ARCHER [14:05] Node 1 at 28800\n14:06 Main Menu");
     EXPECT_FALSE(v->timer()->isActive());
     EXPECT_TRUE(prompter.shown().empty());
     v->grab().save(QString::fromStdString((m_dir.parent_path() / "kv_actviewer.png").string()));
     QPointer<TActViewForm> gone(v);
     QTest::mouseClick(v->findChild<QPushButton*>("b_Close"), Qt::LeftButton);
-    QTRY_VERIFY(gone.isNull());
+    ASSERT_TRUE(WaitFor([&] { return gone.isNull(); }));
 }
 
 TEST_F(ActViewFormTest, NotFoundTellsWhatWasLookedFor)
@@ -115,7 +126,7 @@ TEST_F(ActViewFormTest, ASecondViewerWaitsForTheRunningSearch)
     first->Timer1Timer();
     EXPECT_TRUE(secondWaited);
     EXPECT_TRUE(second->memo()->toPlainText().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!second->memo()->toPlainText().isEmpty(), 5000);
+    ASSERT_TRUE(WaitFor([&] { return !second->memo()->toPlainText().isEmpty(); }));
     EXPECT_EQ(second->memo()->toPlainText(), "BOB BAKER [15:00] Node 1\n15:01 Reading mail");
     delete first;
     delete second;
