@@ -1,9 +1,10 @@
 #include "kelvane/app/QuitOnSignal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -19,28 +20,48 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
 }
 
-// A quit asked for before the main loop runs (a signal taken up while the start-up steps let
-// window messages run) would be dropped: wait for the loop, then quit.
-void QuitWhenLooping()
+// Ends every box that runs a loop of its own: each returns to its caller as cancelled.
+void CloseOpenBoxes()
 {
-    if (QThread::currentThread()->loopLevel() > 0)
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->done(QDialog::Rejected);
+    }
+}
+
+// Quits the main loop. QCoreApplication::quit() does nothing before the main loop runs (a box
+// shown by the start-up steps runs a loop of its own), so this repeats until the loop has
+// quit; every box that opens meanwhile is closed at once.
+void QuitSoon(QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, parent, [] {
+        CloseOpenBoxes();
         QCoreApplication::quit();
-    else
-        QTimer::singleShot(20, QCoreApplication::instance(), &QuitWhenLooping);
+    });
+    timer->start();
+    CloseOpenBoxes();
+    QCoreApplication::quit();
 }
 
 } // namespace
 
 void QuitOnSignals(QObject* parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier, parent] {
         char c = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);
         notifier->setEnabled(false);
-        QuitWhenLooping();
+        QuitSoon(parent);
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;

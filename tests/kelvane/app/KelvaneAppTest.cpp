@@ -97,11 +97,87 @@ TEST(KelvaneProgram, SecondCopyHandsOverAndEnds)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+    // It says what it did, in one line.
+    EXPECT_EQ(
+        QString::fromLocal8Bit(second.readAllStandardOutput()),
+        QStringLiteral("Kelvane is already running (pid %1); brought it forward.\n").arg(first.processId()));
+
+    // Another home and another display: still the one copy per user, and it says which runs.
+    QProcess third;
+    QProcessEnvironment otherEnv = env;
+    otherEnv.insert(QStringLiteral("DISPLAY"), QStringLiteral(":77"));
+    third.setProcessEnvironment(otherEnv);
+    third.start(KelvanePath(), {QStringLiteral("--home"), dir.filePath(QStringLiteral("other")),
+                                QStringLiteral("--ini"), dir.filePath(QStringLiteral("other.ini"))});
+    ASSERT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(third.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("Kelvane is already running (pid %1); brought it forward.").arg(first.processId()));
+    EXPECT_TRUE(lines[1].contains(QString::fromStdString(board)) &&
+                lines[1].contains(QString::fromStdString(home)))
+        << lines[1].toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other"))));
 
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(15000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ReadProfileString(ini.toStdString(), "Settings", "MaxNodes", ""), "10");
+}
+
+// A termination signal while a box is open closes the box and ends the program, also before
+// the main loop runs: the warning that no board was found, and the first run's boxes.
+TEST(KelvaneProgram, SignalClosesAnOpenBoxAndEnds)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const std::string board = dir.filePath(QStringLiteral("board")).toStdString() + "/";
+    std::string error;
+    ASSERT_TRUE(BoardAdmin::CreateTestBoard(board, {"Ann Archer"}, &error)) << error;
+
+    struct Case
+    {
+        const char* what;
+        QString boardDir;
+        QByteArray waitFor; // on standard error; empty: wait a moment
+    };
+    const Case cases[] = {
+        {"no board", dir.filePath(QStringLiteral("none")), "no board in"},
+        {"first run without plsetup.cfg", QString::fromStdString(board), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("WCSERVER"), c.boardDir);
+        env.insert(QStringLiteral("KV_INSTANCE_DIR"), dir.filePath(QStringLiteral("bus")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(KelvanePath(), {QStringLiteral("--home"), home, QStringLiteral("--ini"),
+                                dir.filePath(QStringLiteral("kelvane.ini"))});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QByteArray err;
+        if (!c.waitFor.isEmpty())
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    err += p.readAllStandardError();
+                    return err.contains(c.waitFor);
+                },
+                15000))
+                << err.toStdString();
+        QTest::qWait(1500); // the box is up
+        ASSERT_EQ(p.state(), QProcess::Running);
+        p.terminate();
+        const bool ended = p.waitForFinished(10000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        EXPECT_TRUE(ended) << "still running after SIGTERM";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    }
 }
 
 } // namespace
