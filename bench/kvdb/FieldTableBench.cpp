@@ -132,6 +132,34 @@ void BM_FindAfterAppend(benchmark::State& state)
 }
 BENCHMARK(BM_FindAfterAppend)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// What a log-off does to pl_usr.dat: find the caller's extra record, write it back where it
+// lies (through the journal), then find the next caller's. Kelvane's own write keeps the
+// index, so no lookup reads the whole file again (before, each one cost a BM_FindAfterAppend).
+void BM_LogOffWriteAndFind(benchmark::State& state)
+{
+    Home home(100000);
+    SqliteBoard board((home.root / "no-board").string());
+    NullView view;
+    FixedClock clock;
+    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
+    Logs logs(home.root.string(), formatter, clock);
+    TUserData data(home.dataDir, board, view, logs);
+    TExtraUserRec rec;
+    std::size_t k = 0;
+    data.FindExtraRecord(rec, home.ids[0]);
+    const int builtBefore = data.extraIndexRebuilds();
+    for (auto _ : state) {
+        const int32_t id = home.ids[(k++ * 7919) % home.ids.size()];
+        if (!data.FindExtraRecord(rec, id))
+            state.SkipWithError("an extra record was not found");
+        rec.setSpeed("33600");
+        // Every record's exID is its position in this file.
+        data.WriteExtraRecord(rec, rec.exID());
+    }
+    state.counters["rebuilds"] = data.extraIndexRebuilds() - builtBefore;
+}
+BENCHMARK(BM_LogOffWriteAndFind)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -160,3 +160,27 @@ TEST(KelvaneSettingsPeriods, TimerPeriodsHaveFloorsAndCaps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFile, LoadReadsTheFileOnceUntilItChanges)
+{
+    write("[Window]\r\nTop=40\r\n[Settings]\r\nMaxNodes=12\r\nCurrentNode=11\r\n");
+    ::usleep(1'100'000); // settled: older than a tick of any file system's clock
+    KelvaneSettings settings;
+    uint64_t before = ProfileFileReads();
+    settings.load(path);
+    EXPECT_EQ(ProfileFileReads() - before, 1u);
+    EXPECT_EQ(settings.top, 40);
+    EXPECT_EQ(settings.currentNode(), 11);
+
+    // Our own save replaces the file: the next load sees it.
+    settings.top = 41;
+    ASSERT_TRUE(settings.save(path));
+    KelvaneSettings again;
+    again.load(path);
+    EXPECT_EQ(again.top, 41);
+    EXPECT_EQ(again.maxNodes(), 12);
+}
+
+} // namespace
