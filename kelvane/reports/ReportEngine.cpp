@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "kelvane/db/UserData.h"
+#include "kelvane/reports/ExtraSnapshot.h"
 #include "wcsrv/WildcatServer.h"
 
 #include <fcntl.h>
@@ -217,6 +218,10 @@ ReportResult WriteUserReport(TUserData& data, WildcatServer& server, const Repor
         return result;
     }
 
+    // Each user's extra record, as FindExtraRecord finds it, from one read of pl_usr.dat.
+    ExtraSnapshot extras;
+    extras.load(data.extraFilePath());
+
     TUserRec& user = data.currentUser();
     int32_t cursor = -1;
     bool compared = false;
@@ -233,7 +238,7 @@ ReportResult WriteUserReport(TUserData& data, WildcatServer& server, const Repor
             }
             continue; // users the board does not return are skipped
         }
-        data.FindExtraRecord(data.currentExtra(), static_cast<int32_t>(user.Id()));
+        extras.find(static_cast<int32_t>(user.Id()), data.currentExtra());
         data.BuildFieldTable();
         if (condition.exists()) {
             if (!compared && !condition.valueValid()) {

@@ -1,6 +1,7 @@
 // The report walk: which users the match condition keeps, the three layouts, and the failures.
 #include "ReportFixture.h"
 
+#include "kelvane/reports/ExtraSnapshot.h"
 #include "kelvane/reports/ReportEngine.h"
 
 #include <cstdio>
@@ -111,7 +112,12 @@ TEST_F(Engine, ExtraRecordFieldsComeFromEachUsersOwnRecord)
     bob.setExID(1);
     bob.setUserId(3);
     bob.setComment(1, "pays in cash");
+    TExtraUserRec later = bob; // a second record with the same id: the first one counts
+    later.setExID(2);
+    later.setComment(1, "a later record");
     std::string bytes(reinterpret_cast<const char*>(bob.data()), TExtraUserRec::Size);
+    bytes.append(reinterpret_cast<const char*>(later.data()), TExtraUserRec::Size);
+    bytes.append(100, 'x'); // a cut-short record at the end is not a record
     WriteBytes(dataDir + "pl_usr.dat", bytes);
     run({"Account Name", "Comment 1", "Extra Record Number"}, {"Times On", "is equal to", "5"}, ReportLayout::Comma);
     // Di has no extra record: her extra fields are empty, not Bob's.
@@ -174,6 +180,39 @@ TEST_F(Engine, AFileThatCannotBeCreatedIsReportedWithTheSystemsReason)
     EXPECT_EQ(r.outcome, ReportOutcome::FileError);
     EXPECT_NE(r.errorText.find(path("missing-dir/out.txt")), std::string::npos) << r.errorText;
     EXPECT_NE(r.errorText.find("No such file or directory"), std::string::npos) << r.errorText;
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+TEST_F(Engine, SnapshotFindsTheFirstRecordOfAnIdWhetherIdsLieCloseOrFarApart)
+{
+    for (const std::vector<int32_t>& ids : {std::vector<int32_t>{9, 7, 8, 7}, std::vector<int32_t>{9, 7, 2000000000, 7}}) {
+        std::string bytes;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            TExtraUserRec r;
+            r.setExID(static_cast<int32_t>(i + 1));
+            r.setUserId(ids[i]);
+            bytes.append(reinterpret_cast<const char*>(r.data()), TExtraUserRec::Size);
+        }
+        WriteBytes(path("pl_usr.dat"), bytes);
+        ExtraSnapshot snapshot;
+        ASSERT_TRUE(snapshot.load(path("pl_usr.dat")));
+        TExtraUserRec r;
+        ASSERT_TRUE(snapshot.find(7, r));
+        EXPECT_EQ(r.exID(), 2);
+        ASSERT_TRUE(snapshot.find(ids[2], r));
+        EXPECT_EQ(r.exID(), 3);
+        EXPECT_FALSE(snapshot.find(10, r));
+        EXPECT_EQ(r.userId(), 0); // zeroed
+    }
+    ExtraSnapshot missing;
+    TExtraUserRec r;
+    EXPECT_FALSE(missing.load(path("no-such-file")));
+    EXPECT_FALSE(missing.find(7, r));
 }
 
 } // namespace
