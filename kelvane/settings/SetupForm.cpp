@@ -356,11 +356,15 @@ void TSetup::buildWcx(QWidget* page)
 void TSetup::buildPassword(QWidget* page)
 {
     auto* column = new QVBoxLayout(page);
-    auto* grid = new QGridLayout;
+    auto* line = new QHBoxLayout;
     m_password = Edit("e_Password", page, 255);
-    m_password->setMaximumWidth(220);
-    Row(grid, 0, "&Password:", m_password);
-    column->addLayout(grid);
+    m_password->setFixedWidth(220);
+    auto* label = new QLabel("&Password:", page);
+    label->setBuddy(m_password);
+    line->addWidget(label);
+    line->addWidget(m_password);
+    line->addStretch(1);
+    column->addLayout(line);
     m_protect = Check("cb_Protect", "Password &Protection ON", page);
     column->addWidget(m_protect);
     auto* group = new QGroupBox("Protect these features", page);
