@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ TInstall::TInstall(int fileCount, std::function<bool()> work, Prompter& prompter
     m_label->setObjectName("lb_Info");
     m_label->setText(tr("Preparing..."));
     m_label->setMinimumWidth(420);
+    m_label->setWordWrap(true); // a failure's reason can be long
     m_progress->setObjectName("pb_Progress");
     m_progress->setRange(0, fileCount);
     m_progress->setValue(0);
@@ -43,6 +45,10 @@ void TInstall::InstallTimerTimer()
 void TInstall::setLabel(const QString& text)
 {
     m_label->setText(text);
+    // A long text wraps; the window grows to show every line of it.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
     m_label->repaint();
 }
 

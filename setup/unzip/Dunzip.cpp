@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fnmatch.h>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -136,6 +137,23 @@ private:
     zip_uint64_t m_done = 0;
     int m_lastPercent = -1;
 };
+
+// A byte count as a person reads it: "512 bytes", "1.5 MiB", "4.0 EiB".
+std::string sizeText(zip_uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(units)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
 
 bool specMatches(const char* spec, const std::string& base)
 {
@@ -261,9 +279,9 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
                                                  static_cast<unsigned long long>(fsInfo.f_frsize);
             if (m.size > freeBytes)
                 return fail(UE_DISKFULL,
-                            "Not enough free space for " + m.base + ": it needs " + std::to_string(m.size) +
-                                " bytes, " + (targetDir.empty() ? std::string(".") : targetDir) + " has " +
-                                std::to_string(freeBytes) + " bytes free",
+                            "Not enough free space for " + m.base + ": it needs " + sizeText(m.size) + ", " +
+                                (targetDir.empty() ? std::string(".") : targetDir) + " has " +
+                                sizeText(freeBytes) + " free",
                             m.name);
         }
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

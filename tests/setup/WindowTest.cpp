@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -309,4 +310,80 @@ TEST(SetupWindows, ChooserFollowsTheTreeAndKeepsTheLeaf)
                        "/Programs\r\nDirCheck2: MyApp/\r\n"),
               std::string::npos)
         << log;
+}
+
+TEST(SetupWindows, RefusedPackageAndFullDiskAreShownAndEndTheRun)
+{
+    // A package naming a file outside its directory: one warning, the window closes.
+    {
+        TestPackage pkg;
+        pkg.writeIni();
+        pkg.writeMacros({{"APPDIR", "C:\\App\\"}});
+        pkg.writeFiles({{"..\\victim.txt", 3, "APPDIR", ""}});
+        TestPrompter prompter;
+        QtSetupUi ui(nullptr, prompter, DateFormatter("MM/dd/yyyy", "HH:mm"));
+        SetupEnvironment env;
+        env.setupDir = pkg.setupDirText();
+        env.ui = &ui;
+        TSetupRun run(env);
+        TForm1 form(run);
+        Driver driver;
+        form.show();
+        while (form.isVisible())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_EQ(form.outcome(), SetupOutcome::Refused);
+        ASSERT_EQ(prompter.warnings.size(), 1u);
+        EXPECT_NE(prompter.warnings[0].find("\"..\\victim.txt\""), std::string::npos) << prompter.warnings[0];
+        EXPECT_TRUE(driver.seen.empty()) << "no page is shown";
+    }
+
+    // A member larger than the free space: the progress window says why and stays open
+    // until the user closes it.
+    TestPackage pkg;
+    pkg.writeIni({{"AppTitle", "Trundle"}});
+    pkg.writeMacros({{"APPDIR", "C:\\App\\"}});
+    pkg.writeFiles({{"huge.bin", 0, "APPDIR", ""}});
+    WriteZipDeclaringSize(pkg.archive(), "huge.bin", "tiny", uint64_t{1} << 62);
+    TestPrompter prompter;
+    QtSetupUi ui(nullptr, prompter, DateFormatter("MM/dd/yyyy", "HH:mm"));
+    NoLaunch launcher;
+    SetupEnvironment env;
+    env.setupDir = pkg.setupDirText();
+    env.home = pkg.home().string();
+    env.ui = &ui;
+    env.launcher = &launcher;
+    TSetupRun run(env);
+    ui.setDebugLog(&run.debugLog());
+    TForm1 form(run);
+    Driver driver;
+    driver.steps = {{"TInitSetup", [](QWidget* w) { Click(w, "bt_Next"); }}};
+    QString shown;
+    QSize shownSize;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "TInstall" || prompter.warnings.empty())
+            return;
+        watch.stop();
+        shown = modal->findChild<QLabel*>("lb_Info")->text();
+        shownSize = modal->size();
+        Driver::Shoot(modal, "TInstall-diskfull");
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    watch.start();
+    form.showMaximized();
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] { QApplication::closeAllWindows(); });
+    giveUp.start(30000);
+    while (form.isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    EXPECT_EQ(form.outcome(), SetupOutcome::Aborted);
+    EXPECT_EQ(prompter.warnings, std::vector<std::string>{"Error Unzipping Files!"});
+    EXPECT_EQ(prompter.infos, std::vector<std::string>{"Installation Aborted"});
+    EXPECT_TRUE(shown.startsWith("Not enough free space for huge.bin")) << shown.toStdString();
+    EXPECT_LE(shownSize.width(), 800) << "the reason wraps instead of widening the window";
+    EXPECT_TRUE(launcher.files.empty());
 }
