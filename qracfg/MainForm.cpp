@@ -27,7 +27,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -330,8 +329,7 @@ bool TMainForm::loadFiles()
     m_quitTimer.stop();
     QuorraFiles files;
     if (!m_config.load(files)) {
-        std::fprintf(stderr, "qracfg: %s\n", m_config.error().c_str());
-        m_quitTimer.start();
+        m_quitTimer.start(); // the program says why once, when it ends
         return false;
     }
     if (files.hasKeywords)

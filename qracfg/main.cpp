@@ -1,15 +1,16 @@
 // qracfg [--dir DIR]: the Quorra configuration editor. DIR holds dozera.cfg, the list files
 // and Keywords.lst; by default the directory of the program itself.
 
-#include "qracfg/MainForm.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
+#include "qracfg/MainForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,9 +23,34 @@ const char kUsage[] =
     "\n"
     "  --dir DIR     the directory of the files (default: the directory of qracfg itself)\n"
     "  -h, --help    show this text\n"
-    "  --version     show the version\n";
+    "  --version     show the version\n"
+    "\n"
+    "Exit codes: 0 closed, 1 the files could not be read or no display, 2 wrong arguments.\n";
 
 const char kVersion[] = "1.16";
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A fatal error of Qt (no window system to run on) is one line and exit code 1, not an abort.
+void OneLineFatal(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, message);
+        return;
+    }
+    const QString first = message.trimmed().section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "qracfg: %s\n", qPrintable(first));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// True when Qt has a window system to open the window on.
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 } // namespace
 
@@ -60,6 +86,14 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (!HasDisplay()) {
+        std::fputs("qracfg: no display to open the window on (DISPLAY is not set); run it on a desktop "
+                   "or under xvfb-run\n",
+                   stderr);
+        return 1;
+    }
+    g_previousHandler = qInstallMessageHandler(OneLineFatal);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QRACFG"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
@@ -79,5 +113,14 @@ int main(int argc, char* argv[])
     chooser.setParent(&form);
     QObject::connect(&form, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.show();
-    return app.exec();
+    // The files are loaded when the window is made and again when it is shown; when they cannot
+    // be read, the window closes by itself and the program ends with the reason, said once.
+    const bool loadFailed = form.quitTimer().isActive();
+    const std::string loadError = form.config().error();
+    const int rc = app.exec();
+    if (loadFailed) {
+        std::fprintf(stderr, "qracfg: %s\n", loadError.c_str());
+        return 1;
+    }
+    return rc;
 }

@@ -340,6 +340,14 @@ TEST(InstanceBus, KvSignalWithNobodyListeningExitsTwo)
     EXPECT_TRUE(err.contains(QStringLiteral("no Kelvane is listening"))) << err.toStdString();
 }
 
+TEST(InstanceBus, KvSignalVersion)
+{
+    QTemporaryDir dir;
+    QString out;
+    EXPECT_EQ(RunKvSignal(dir.path(), {"--version"}, nullptr, &out), 0);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("kvsignal 1.16"))) << out.toStdString();
+}
+
 TEST(InstanceBus, KvSignalRefusesWrongArguments)
 {
     QTemporaryDir dir;

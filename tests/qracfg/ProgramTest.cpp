@@ -58,8 +58,32 @@ TEST(QracfgProgramTest, ShortConfigurationEndsTheProgramOnItsOwn)
     tmp.write("dozera.cfg", fourteen);
     const ProgramRun run = RunQracfg({QStringLiteral("--dir"), QString::fromStdString(tmp.dir())});
     EXPECT_TRUE(run.finished) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // A fatal error: said once, exit code 1.
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string said = "holds 14 lines; 15 are needed.";
+    const auto first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << "said twice: " << run.output;
     EXPECT_EQ(tmp.read("dozera.cfg"), fourteen);
+}
+
+TEST(QracfgProgramTest, NoDisplayIsOneLineAndExitCodeOne)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    TempDir tmp;
+    process.start(BinDir() + QStringLiteral("/qracfg"),
+                  {QStringLiteral("--dir"), QString::fromStdString(tmp.dir())});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit); // no abort
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    EXPECT_EQ(output.count(QLatin1Char('\n')), 1) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("qracfg: no display"))) << output.toStdString();
 }
 
 TEST(QracfgProgramTest, CommandLine)
@@ -67,6 +91,10 @@ TEST(QracfgProgramTest, CommandLine)
     const ProgramRun help = RunQracfg({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("qracfg [--dir DIR]"), std::string::npos) << help.output;
+
+    const ProgramRun version = RunQracfg({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.output.find("qracfg 1.16"), std::string::npos) << version.output;
 
     const ProgramRun missing = RunQracfg({QStringLiteral("--dir"), QStringLiteral("/no/such/qracfg/dir")});
     EXPECT_EQ(missing.exitCode, 2);
