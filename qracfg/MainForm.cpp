@@ -27,7 +27,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // File texts are Windows-1252; the controls hold Unicode.
