@@ -202,6 +202,24 @@ bool AtomicFileWriter::commit(const std::string& target)
     return true;
 }
 
+bool AtomicFileWriter::commitIfAbsent(const std::string& target)
+{
+    if (m_fd < 0)
+        return false;
+    bool ok = ::fsync(m_fd) == 0;
+    if (ok && m_unnamed) {
+        const std::string proc = "/proc/self/fd/" + std::to_string(m_fd);
+        ok = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+             (errno != EEXIST && ::linkat(m_fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0);
+    } else if (ok) {
+        ok = ::link(m_temp.c_str(), target.c_str()) == 0;
+    }
+    abandon(); // closes; a named temporary file goes, its contents stay under target
+    if (ok)
+        SyncDirectory(DirectoryOf(target));
+    return ok;
+}
+
 void AtomicFileWriter::abandon()
 {
     if (m_fd >= 0) {

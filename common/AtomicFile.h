@@ -34,6 +34,10 @@ public:
     // Flushes the file and renames it over target (a journal of target's old version is
     // removed); the directory is flushed too.
     bool commit(const std::string& target);
+    // Flushes the file and gives it the name target only when no file has that name yet
+    // (false, and the target untouched, when one has: a file that appeared meanwhile stays).
+    // With an unnamed file the new file never has another name.
+    bool commitIfAbsent(const std::string& target);
     // Drops the temporary file; the target stays as it was.
     void abandon();
 

@@ -105,6 +105,19 @@ TEST_P(AtomicFile, AnAbandonedWriteLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(Names(m_dir), std::set<std::string>{"pl_last.all"});
 }
 
+TEST_P(AtomicFile, CommitIfAbsentNeverReplacesAFile)
+{
+    const fs::path target = m_dir / "defs.dat";
+    for (const char* contents : {"first", "second"}) {
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.open(TempPathFor(target.string())));
+        ASSERT_TRUE(w.writeAll(contents));
+        EXPECT_EQ(w.commitIfAbsent(target.string()), std::string(contents) == "first");
+    }
+    EXPECT_EQ(ReadAll(target), "first");
+    EXPECT_EQ(Names(m_dir), std::set<std::string>{"defs.dat"});
+}
+
 INSTANTIATE_TEST_SUITE_P(NamedAndUnnamed, AtomicFile, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "NamedFallback" : "Unnamed"; });
 
