@@ -2,7 +2,8 @@
 # The demo in one command: installs the Debian packages that are missing, builds into build/,
 # makes a demo board (a few hundred users, ten nodes, mail, activity logs) and a Kelvane home
 # for it under demo/, lets callers come and go on the ten nodes and opens Kelvane. Closing
-# Kelvane stops the callers. Without a display: xvfb-run -a ./run.sh
+# Kelvane stops the callers. Without a display: xvfb-run -a ./run.sh. When Kelvane runs already,
+# it is brought forward and the script says so and ends.
 # KV_BUILD_DIR chooses another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,14 +15,22 @@ build=${KV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target kelvane wcctl kvsignal
 
+demo=$root/demo
+board=$demo/board
+home=$demo/kelvane
+
+# One Kelvane runs per user, on whatever display or session: when one runs already, kelvane
+# brings it forward and says which one it is, and no second demo starts.
+if "$build"/bin/kvsignal --running >/dev/null 2>&1; then
+    WCSERVER=$board "$build"/bin/kelvane --home "$home" --ini "$demo/kelvane.ini" || true
+    echo "No demo started: close the running Kelvane first to start it again." >&2
+    exit 0
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh" >&2
     exit 1
 fi
-
-demo=$root/demo
-board=$demo/board
-home=$demo/kelvane
 sysop="Dana Whitfield"
 bbs="Kelvane Demo BBS"
 if [ ! -f "$board/board.db" ]; then

@@ -267,6 +267,16 @@ bool InstanceBus::AskRunning(RunningKelvane& running, QString* error)
     return client.connectToRunning(error) && client.ask(QLatin1String(WhoName), running, error);
 }
 
+bool InstanceBus::HandOverToRunning(RunningKelvane& running, QString* error)
+{
+    InstanceBusClient client;
+    if (!client.connectToRunning(error))
+        return false;
+    if (!client.ask(QLatin1String(InstanceName), running, nullptr))
+        running = RunningKelvane{}; // handed over; the copy did not say who it is
+    return true;
+}
+
 // ---- the listening copy ----
 
 InstanceBus::InstanceBus(QString directory, QObject* parent) : QObject(parent), m_dir(std::move(directory))

@@ -92,6 +92,9 @@ public:
     static bool SendToRunning(const QString& name, qint32 word, qint32 lparam, QString* error = nullptr);
     // Asks the running copy of this user who it is, without bringing it forward.
     static bool AskRunning(RunningKelvane& running, QString* error = nullptr);
+    // Hands over to the running copy of this user, as a second copy does, and learns who it is;
+    // needs no application object (a copy started where there is no display).
+    static bool HandOverToRunning(RunningKelvane& running, QString* error = nullptr);
 
 signals:
     // Another copy started and handed over.

@@ -98,9 +98,10 @@ std::string HandOverText(const RunningKelvane& running, const std::string& home,
     const QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
     if (running.home != QString::fromStdString(home) || running.board != QString::fromStdString(board) ||
         running.display != display)
-        text += "One Kelvane runs per user: it watches the board in " + running.board.toStdString() +
-                " with its home in " + running.home.toStdString() + " on display " +
-                (running.display.isEmpty() ? std::string("(none)") : running.display.toStdString()) + ".\n";
+        text += "One Kelvane runs per user; the running one watches the board in " + running.board.toStdString() +
+                ", keeps its home in " + running.home.toStdString() + " and shows on " +
+                (running.display.isEmpty() ? std::string("no display") : "display " + running.display.toStdString()) +
+                ".\n";
     return text;
 }
 
@@ -156,6 +157,22 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "kelvane: unknown argument %s\n%s", argv[i], Usage);
         return 2;
+    }
+
+    // Without a display no window can open; a copy that runs elsewhere is still brought forward.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        RunningKelvane running;
+        if (InstanceBus::HandOverToRunning(running)) {
+            const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
+                                                             Env("XDG_CONFIG_HOME"), Env("HOME"), ProgramDirectory());
+            std::fputs(HandOverText(running, paths.home, DefaultBoardDirectory()).c_str(), stdout);
+            return 0;
+        }
+        std::fputs("kelvane: no display to open the window on (DISPLAY is not set); run it on a desktop or "
+                   "under xvfb-run\n",
+                   stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

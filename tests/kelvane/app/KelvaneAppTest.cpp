@@ -60,6 +60,20 @@ TEST(KelvaneProgram, HelpVersionAndWrongArguments)
     p.start(KelvanePath(), {QStringLiteral("--colour")});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 2);
+
+    // No display and no Kelvane running: one line and exit code 1, not an abort.
+    QTemporaryDir bus;
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        bare.remove(QString::fromLatin1(name));
+    bare.insert(QStringLiteral("KV_INSTANCE_DIR"), bus.path());
+    p.setProcessEnvironment(bare);
+    p.start(KelvanePath(), {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.startsWith("kelvane: no display") && err.count('\n') == 1) << err.toStdString();
 }
 
 // Two copies on one board: the second hands over and ends; the first closes on SIGTERM as
@@ -120,6 +134,20 @@ TEST(KelvaneProgram, SecondCopyHandsOverAndEnds)
                 lines[1].contains(QString::fromStdString(home)))
         << lines[1].toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other"))));
+
+    // From a session without a display: brought forward all the same.
+    QProcess headless;
+    QProcessEnvironment bare = env;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        bare.remove(QString::fromLatin1(name));
+    headless.setProcessEnvironment(bare);
+    headless.start(KelvanePath(), args);
+    ASSERT_TRUE(headless.waitForFinished(15000));
+    EXPECT_EQ(headless.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(headless.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(headless.readAllStandardOutput())
+                    .startsWith(QStringLiteral("Kelvane is already running (pid %1); brought it forward.\n")
+                                    .arg(first.processId())));
 
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(15000));
