@@ -611,15 +611,11 @@ uint32_t ProfileGetInt(const char* section, const char* key, int32_t def, const 
     return ParseProfileInt(*value);
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value, const std::string& file)
-{
-    if (section == nullptr)
-        return false;
-    Profile profile;
-    const LoadResult loaded = profile.load(file);
-    if (loaded == LoadResult::Failed)
-        return false; // never replace a file that could not be read
+namespace {
 
+// One WritePrivateProfileString change on a loaded profile; true when the profile changed.
+bool ApplyWrite(Profile& profile, const char* section, const char* key, const char* value)
+{
     bool changed = false;
     Section* s = profile.findSection(section);
     auto& sections = profile.sections();
@@ -660,9 +656,32 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
             }
         }
     }
-    if (!changed)
+    return changed;
+}
+
+} // namespace
+
+bool ProfileWriteString(const char* section, const char* key, const char* value, const std::string& file)
+{
+    if (section == nullptr)
+        return false;
+    Profile profile;
+    if (profile.load(file) == LoadResult::Failed)
+        return false; // never replace a file that could not be read
+    if (!ApplyWrite(profile, section, key, value))
         return true;
     return SaveFile(file, profile.serialize());
+}
+
+bool WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries)
+{
+    Profile profile;
+    if (profile.load(file) == LoadResult::Failed)
+        return false;
+    bool changed = false;
+    for (const auto& e : entries)
+        changed = ApplyWrite(profile, e.section.c_str(), e.key.c_str(), e.value.c_str()) || changed;
+    return !changed || SaveFile(file, profile.serialize());
 }
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // GetPrivateProfileString: section null = list the sections, key null = list the keys of
 // the section (NUL-separated, ending with a double NUL). def null counts as "". Returns the
@@ -34,6 +35,16 @@ int32_t ReadProfileInt(const std::string& file, const std::string& section, cons
                        int32_t def);
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// Several keys written as WriteProfileString would write them one after another, with one
+// rewrite of the file: all of them or, when the file cannot be written, none.
+struct ProfileEntry
+{
+    std::string section;
+    std::string key;
+    std::string value;
+};
+bool WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries);
 
 // How many times a profile file was read from disk by this process (not served from the
 // copies kept); for tests and measurements.

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -14,9 +15,11 @@ int32_t Read(const std::string& file, const IniKey& key)
     return key.clamp(ReadProfileInt(file, key.section, key.name, key.def));
 }
 
-bool Write(const std::string& file, const IniKey& key, int64_t value)
+// Collects the keys that save writes in one rewrite of the file.
+bool Write(std::vector<ProfileEntry>& batch, const IniKey& key, int64_t value)
 {
-    return WriteProfileString(file, key.section, key.name, IntText(value));
+    batch.push_back(ProfileEntry{key.section, key.name, IntText(value)});
+    return true;
 }
 
 const IniKey* const ColumnKeys[KelvaneSettings::ColumnCount] = {
@@ -89,16 +92,18 @@ void KelvaneSettings::load(const std::string& file)
 bool KelvaneSettings::save(const std::string& file) const
 {
     using namespace KelvaneIni;
-    bool ok = Write(file, Top, top) && Write(file, Left, left) && Write(file, Height, height) &&
-              Write(file, Width, width);
+    std::vector<ProfileEntry> batch;
+    bool ok = Write(batch, Top, top) && Write(batch, Left, left) && Write(batch, Height, height) &&
+              Write(batch, Width, width);
     for (int i = 0; ok && i < ColumnCount; ++i)
-        ok = Write(file, *ColumnKeys[i], columnWidths[i]);
-    return ok && Write(file, CurrentNode, m_currentNode) && Write(file, MaxNodes, m_maxNodes) &&
-           Write(file, RefreshRate, refreshRate) && Write(file, Hints, hints) &&
-           Write(file, EventsOn, eventsOn) && Write(file, EventsResetToday, eventsResetToday) &&
-           Write(file, EventsResetDate, eventsResetDate) &&
-           Write(file, NodeDblClick, nodeDblClick) && Write(file, NodeListOn, nodeListOn) &&
-           Write(file, UserListBoxOn, userListBoxOn) && Write(file, SplitterPos, splitterPos) &&
-           Write(file, SysopMailTimer, sysopMailTimer) && Write(file, SysopMailONOFF, sysopMailOn) &&
-           Write(file, Staytop, stayOnTop ? 2 : 1);
+        ok = Write(batch, *ColumnKeys[i], columnWidths[i]);
+    ok = ok && Write(batch, CurrentNode, m_currentNode) && Write(batch, MaxNodes, m_maxNodes) &&
+           Write(batch, RefreshRate, refreshRate) && Write(batch, Hints, hints) &&
+           Write(batch, EventsOn, eventsOn) && Write(batch, EventsResetToday, eventsResetToday) &&
+           Write(batch, EventsResetDate, eventsResetDate) &&
+           Write(batch, NodeDblClick, nodeDblClick) && Write(batch, NodeListOn, nodeListOn) &&
+           Write(batch, UserListBoxOn, userListBoxOn) && Write(batch, SplitterPos, splitterPos) &&
+           Write(batch, SysopMailTimer, sysopMailTimer) && Write(batch, SysopMailONOFF, sysopMailOn) &&
+           Write(batch, Staytop, stayOnTop ? 2 : 1);
+    return ok && WriteProfileStrings(file, batch);
 }

@@ -91,7 +91,8 @@ public:
 
     // Reads every key; a missing file gives the defaults.
     void load(const std::string& iniFile);
-    // Writes every key; false when the file cannot be written.
+    // Writes every key with one rewrite of the file; false (and the file as it was) when it
+    // cannot be written.
     bool save(const std::string& iniFile) const;
 
     // The edge a window is moved to when its saved left or top edge is negative.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +101,35 @@ TEST_F(ProfileCache, AFileChangedJustNowIsReadEveryTime)
               3u);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "[Window]\r\nTop=2\r\n";
     EXPECT_EQ(ReadProfileInt(file, "Window", "Top", 0), 2);
+}
+
+TEST_F(ProfileCache, ABatchWritesWhatTheKeysWrittenOneByOneWould)
+{
+    const std::string start = "; comment\r\n[Window]\r\nTOP=1\r\nnot a key\r\n[Other]\r\nA=1\r\n";
+    const std::vector<ProfileEntry> entries = {
+        {"window", "Top", "2"},       // an existing key in other letter case keeps its spelling
+        {"Window", "Left", " 3"},     // a new key; leading blanks go
+        {"Settings", "MaxNodes", "9"}, // a new section
+        {"Other", "A", "1"},          // unchanged
+        {"Settings", "MaxNodes", "10"}, // written twice: the last wins
+    };
+    const std::string single = file + ".single";
+    std::ofstream(file, std::ios::binary) << start;
+    std::ofstream(single, std::ios::binary) << start;
+    ASSERT_TRUE(WriteProfileStrings(file, entries));
+    for (const auto& e : entries)
+        ASSERT_TRUE(WriteProfileString(single, e.section, e.key, e.value));
+    const auto bytes = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(file), bytes(single));
+    EXPECT_EQ(ReadProfileInt(file, "Settings", "MaxNodes", 0), 10);
+
+    // A file that cannot be read is never replaced.
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_FALSE(WriteProfileStrings(file, entries));
 }
 
 } // namespace

@@ -174,9 +174,12 @@ TEST_F(IniFile, LoadReadsTheFileOnceUntilItChanges)
     EXPECT_EQ(settings.top, 40);
     EXPECT_EQ(settings.currentNode(), 11);
 
-    // Our own save replaces the file: the next load sees it.
+    // Our own save rewrites the file once, without reading the unchanged file again; the
+    // next load sees what it wrote.
     settings.top = 41;
+    before = ProfileFileReads();
     ASSERT_TRUE(settings.save(path));
+    EXPECT_EQ(ProfileFileReads() - before, 0u);
     KelvaneSettings again;
     again.load(path);
     EXPECT_EQ(again.top, 41);
