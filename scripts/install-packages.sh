@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libzip-dev libsqlite3-dev
-          libsqlitecpp-dev fonts-dejavu-core xvfb xauth unzip zip)
+          libsqlitecpp-dev fonts-dejavu-core xvfb xauth x11-utils openbox unzip zip)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -213,6 +213,12 @@ TForm1::TForm1(FormServices services, QWidget* parent)
         if (node > 0)
             setCurrentNode(node);
     });
+    // The highlighted row is the current node: moving it with the keyboard or the mouse makes
+    // that node current, as F9 and F10 do.
+    connect(m_nodeList, &NodeListView::highlightMoved, this, [this](int node) {
+        if (node > 0 && node != m_settings.currentNode())
+            setCurrentNode(node);
+    });
     connect(m_nodeList, &NodeListView::nodeDoubleClicked, this, [this](int node) {
         if (node <= 0)
             return;
@@ -550,8 +556,11 @@ void TForm1::loadSettings()
 
 bool TForm1::saveSettings()
 {
-    m_settings.left = x();
-    m_settings.top = y();
+    // Left and Top are the place of the window's frame, as move() takes it. The frame is
+    // read from the window itself: pos() can be stale after the window was made anew.
+    const QPoint frame = frameGeometry().topLeft();
+    m_settings.left = frame.x();
+    m_settings.top = frame.y();
     m_settings.width = width();
     m_settings.height = height();
     for (int c = 0; c < KelvaneSettings::ColumnCount; ++c)
@@ -567,9 +576,15 @@ void TForm1::setStayOnTop(bool on)
 {
     m_settings.stayOnTop = on;
     const bool wasVisible = isVisible();
+    // Changing the flag makes a new native window, which the desktop would place with its
+    // contents where the frame was: the window would climb by a title bar each time. Its
+    // contents go back where they were.
+    const QRect contents = geometry();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (wasVisible)
+    if (wasVisible) {
+        setGeometry(contents);
         show();
+    }
 }
 
 void TForm1::applyHints()
@@ -858,6 +873,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 void TForm1::nodeContextMenu(int node, const QPoint& globalPos)
 {
     m_nodeMenuNode = node;
+    if (node > 0 && node != m_settings.currentNode())
+        setCurrentNode(node);
     action(QStringLiteral("npRunWcView"))->setEnabled(node > 0);
     m_nodePopup->popup(globalPos);
 }

@@ -52,6 +52,13 @@ NodeListView::NodeListView(QWidget* parent)
     addWidget(m_icons);
     setCurrentWidget(m_details);
 
+    // Only the sysop's own moves count: a row selected by the program, or the current row
+    // reset while the rows are rebuilt, leaves the current node alone.
+    connect(m_details->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && (m_details->hasFocus() || m_icons->hasFocus()))
+                    emit highlightMoved(nodeAt(current));
+            });
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
         connect(view, &QAbstractItemView::clicked, this,

@@ -51,6 +51,8 @@ public:
 signals:
     void nodeClicked(int node);
     void nodeDoubleClicked(int node);
+    // The sysop moved the highlight (arrow keys, a click, a right-click) to another row.
+    void highlightMoved(int node);
     void contextMenuRequested(int node, const QPoint& globalPos);
 
 private:

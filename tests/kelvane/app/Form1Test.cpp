@@ -8,6 +8,7 @@
 #include "platform/HelpWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -184,6 +186,59 @@ TEST_F(FormFixture, NodeNavigationWraps)
     f.action(QStringLiteral("pmNode1"))->trigger();
     EXPECT_EQ(f.settings().currentNode(), 1);
     EXPECT_TRUE(f.pollTimer()->isActive()); // restarted around the change
+}
+
+// The highlighted row is the current node: the sysop's arrow keys and right-click move both.
+TEST_F(FormFixture, MovingTheHighlightMakesThatNodeCurrent)
+{
+    TForm1& f = startForm();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTreeView* rows = f.nodeListView()->detailsView();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), rows);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(f.nodeListView()->selectedNode(), 3);
+    EXPECT_EQ(f.settings().currentNode(), 3);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Kelvane - Node 3"));
+
+    // A right-click on row 6 highlights it and makes node 6 current before the menu opens.
+    const QPoint sixth = rows->visualRect(rows->model()->index(5, 0)).center();
+    QTest::mousePress(rows->viewport(), Qt::RightButton, {}, sixth);
+    QTest::mouseRelease(rows->viewport(), Qt::RightButton, {}, sixth);
+    EXPECT_EQ(f.nodeListView()->selectedNode(), 6);
+    EXPECT_EQ(f.settings().currentNode(), 6);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Kelvane - Node 6"));
+
+    // F10 moves the highlight along.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(f.settings().currentNode(), 7);
+    EXPECT_EQ(f.nodeListView()->selectedNode(), 7);
+}
+
+// Stay on top makes a new native window each time it is switched: the window stays where it
+// was, and the place saved is the place restored.
+TEST_F(FormFixture, StayOnTopKeepsTheWindowInPlaceAcrossSessions)
+{
+    writeIni("[Window]\r\nLeft=100\r\nTop=200\r\nWidth=640\r\nHeight=400\r\n");
+    for (int session = 0; session < 3; ++session) {
+        TForm1& f = startForm();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::qWait(300); // a window manager frames the window
+        EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(100, 200)) << session;
+        f.setStayOnTop(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::qWait(300);
+        f.setStayOnTop(false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::qWait(300);
+        EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(100, 200)) << session;
+        f.close();
+        form.reset();
+        EXPECT_EQ(ReadProfileString(ini, "Window", "Left", ""), "100") << session;
+        EXPECT_EQ(ReadProfileString(ini, "Window", "Top", ""), "200") << session;
+    }
 }
 
 TEST_F(FormFixture, ClosingWritesTheIniAndLogsOut)
