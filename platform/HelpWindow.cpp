@@ -1,10 +1,14 @@
 #include "platform/HelpWindow.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 HelpWindow::HelpWindow(QString helpDir, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dir(std::move(helpDir)), m_browser(new QTextBrowser(this))
@@ -37,9 +41,40 @@ void HelpWindow::showTopic(int topic)
     else
         m_browser->setHtml(tr("<h1>Kelvane Help</h1><p>The help pages were not found in %1.</p>")
                                .arg(m_dir.toHtmlEscaped()));
+    if (!m_placed) {
+        placeBesideParent();
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeBesideParent()
+{
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect frame = owner->frameGeometry();
+    QScreen* screen = owner->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    QPoint place(frame.right() + 8, frame.top());
+    if (room.isValid()) {
+        if (place.x() + width() > room.right() && frame.left() - 8 - width() >= room.left())
+            place.setX(frame.left() - 8 - width()); // no room on the right: on the left
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(place);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::currentPage() const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 
 class HelpWindow : public QWidget
@@ -21,8 +22,15 @@ public:
     QString currentPage() const;
     const QString& helpDir() const { return m_dir; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The first time: beside the window that opened it, on the same screen.
+    void placeBesideParent();
+
     QString m_dir;
+    bool m_placed = false;
     int m_topic = 0;
     QTextBrowser* m_browser;
 };

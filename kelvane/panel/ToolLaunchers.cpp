@@ -69,7 +69,9 @@ bool ToolLaunchers::SetAppButton(int n)
         return false;
     std::string path;
     const std::string home = WithTrailingBackslash(m_setup.ReadSetupText("wcHomeDir"));
+    // On Linux a program is an executable file of any name: "Programs" comes first.
     if (!m_chooser.openFile("Choose application...", home,
+                            "Programs (*);;"
                             "*.EXE, *.BAT, *.COM, *.LNK (*.EXE *.BAT *.COM *.LNK *.exe *.bat *.com *.lnk)"
                             ";;All Files (*)",
                             path))

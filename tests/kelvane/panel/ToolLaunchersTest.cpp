@@ -103,7 +103,7 @@ TEST_F(ToolLaunchersTest, SetAndDeleteTouchOnlyTheirButton)
     EXPECT_TRUE(tools.SetAppButton(6));
     EXPECT_EQ(setup.apps[6].first, "/usr/bin/editor");
     ASSERT_FALSE(chooser.asked.empty());
-    EXPECT_EQ(chooser.asked[0].rfind("Choose application...|/srv/wc5/|*.EXE, *.BAT, *.COM, *.LNK", 0), 0u);
+    EXPECT_EQ(chooser.asked[0].rfind("Choose application...|/srv/wc5/|Programs (*);;*.EXE, *.BAT, *.COM, *.LNK", 0), 0u);
     EXPECT_FALSE(tools.SetAppButton(7)); // cancelled
     EXPECT_EQ(setup.apps.count(7), 0u);
     EXPECT_TRUE(prompter.warnings.empty());
