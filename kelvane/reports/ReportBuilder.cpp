@@ -191,7 +191,7 @@ ReportResult ReportBuilder::SaveReport(bool* saved)
     if (!m_s.chooser.saveFile("Save Report", proposal, SaveFilter, path))
         return result;
     m_s.rememberedFile = path;
-    m_s.view.setStatusText("Saving Report File");
+    m_s.view->setStatusText("Saving Report File");
 
     ReportRequest request;
     request.labels = m_report;
@@ -199,11 +199,11 @@ ReportResult ReportBuilder::SaveReport(bool* saved)
     request.layout = m_layout;
     request.path = path;
     result = WriteUserReport(m_s.data, m_s.server, request,
-                             [this](int done, int total) { m_s.view.setProgress(done, total); });
-    m_s.view.clearProgress();
+                             [this](int done, int total) { m_s.view->setProgress(done, total); });
+    m_s.view->clearProgress();
     switch (result.outcome) {
     case ReportOutcome::Completed:
-        m_s.view.setStatusText("Save Completed");
+        m_s.view->setStatusText("Save Completed");
         if (saved)
             *saved = true;
         break;

@@ -49,7 +49,7 @@ struct ReportBuilderServices
     FileChooser& chooser;
     Launcher& launcher;
     ButtonNamer& namer;
-    ReportBuilderView& view;
+    ReportBuilderView* view; // the window sets itself
     const Clock& clock;
     std::string iniFile;          // kelvane.ini: General / TextViewer
     std::string& rememberedFile;  // the report file remembered for the run

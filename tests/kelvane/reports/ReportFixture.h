@@ -257,7 +257,7 @@ protected:
     ReportBuilder& makeBuilder()
     {
         builder = std::make_unique<ReportBuilder>(ReportBuilderServices{
-            *data, *wrapped, prompter, chooser, launcher, namer, view, clock, iniFile, remembered,
+            *data, *wrapped, prompter, chooser, launcher, namer, &view, clock, iniFile, remembered,
             [this] { ++dateListOffers; }});
         builder->FormShow();
         return *builder;
