@@ -92,6 +92,8 @@ public:
     ServerSession& session() { return m_session; }
     const SetupFile& setupFile() const { return m_setup; }
     const Logs& logs() const { return *m_logs; }
+    // The program-wide short date and long time formats (the logs write with them).
+    DateFormatter& dateFormatter() { return m_formatter; }
     const std::string& wcHomeDir() const { return m_wcHomeDir; }
     // The Wildcat! home directory confirmed in the Setup dialog (a separator is added).
     void setWcHomeDir(const std::string& dir)
