@@ -1,6 +1,7 @@
 // qracfg [--dir DIR]: the Quorra configuration editor. DIR holds dozera.cfg, the list files
 // and Keywords.lst; by default the directory of the program itself.
 
+#include "platform/AppIcon.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
 #include "qracfg/MainForm.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: qracfg [--dir DIR]\n"
+    "Usage: qracfg [--dir DIR | DIR]\n"
     "Quorra Deluxe Configuration: edits dozera.cfg, the skip and showcase lists (skiplevl.lst,\n"
     "skipname.lst, badname.lst, badfrom.lst, RegLevel.lst) and Keywords.lst of the DOZERA add-on.\n"
     "\n"
@@ -75,6 +76,9 @@ int main(int argc, char* argv[])
         } else if (std::strncmp(arg, "--dir=", 6) == 0) {
             dirArg = arg + 6;
             haveDir = true;
+        } else if (arg[0] != '-' && !haveDir) {
+            dirArg = arg; // qracfg DIR, as a desktop passes a folder
+            haveDir = true;
         } else {
             std::fprintf(stderr, "qracfg: unknown argument %s\n%s", arg, kUsage);
             return 2;
@@ -97,6 +101,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QRACFG"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("qracfg")));
 
     const QString dir =
         haveDir ? QString::fromLocal8Bit(dirArg.c_str()) : QCoreApplication::applicationDirPath();

@@ -6,6 +6,7 @@
 // Exit status: 0 installed, 1 not installed (see Usage), 2 install.ini missing, 3 bad arguments.
 
 #include "common/Clock.h"
+#include "platform/AppIcon.h"
 #include "platform/QtLauncher.h"
 #include "platform/QtPrompter.h"
 #include "setup/PackagePath.h"
@@ -25,7 +26,7 @@
 
 namespace {
 const char* const Usage =
-    "Usage: setup [--dir DIR]\n"
+    "Usage: setup [--dir DIR | DIR]\n"
     "       setup --unattended [--replace] [--dir DIR]\n"
     "       setup --version | --help\n"
     "\n"
@@ -75,6 +76,8 @@ Options parse(int argc, char** argv)
             o.dir = argv[++i];
         else if (a.rfind("--dir=", 0) == 0)
             o.dir = a.substr(6);
+        else if (!a.empty() && a[0] != '-' && o.dir.empty())
+            o.dir = a; // setup DIR, as a desktop passes a folder
         else {
             std::cerr << "setup: unknown argument " << a << '\n';
             o.bad = true;
@@ -144,6 +147,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Setup");
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("kelvane-setup")));
     QtPrompter prompter;
     QtSetupUi ui(nullptr, prompter, SystemShortFormatter());
     SetupEnvironment env = environment(options);

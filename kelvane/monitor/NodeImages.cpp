@@ -1,5 +1,7 @@
 #include "kelvane/monitor/NodeImages.h"
 
+#include "platform/AppIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -53,7 +55,9 @@ QIcon NodeImage(int index)
 
 QIcon KelvaneIcon()
 {
-    QIcon icon;
+    QIcon icon = AppIcon(QStringLiteral("kelvane"));
+    if (!icon.isNull())
+        return icon;
     for (int size : {16, 32, 48, 64}) {
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
