@@ -94,14 +94,17 @@ std::string HandOverText(const RunningKelvane& running, const std::string& home,
 {
     if (running.pid <= 0)
         return "Kelvane is already running; brought it forward.\n";
-    std::string text = "Kelvane is already running (pid " + std::to_string(running.pid) + "); brought it forward.\n";
+    std::string text =
+        "Kelvane is already running (pid " + std::to_string(running.pid) + "); brought it forward.\n";
     const QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
     if (running.home != QString::fromStdString(home) || running.board != QString::fromStdString(board) ||
-        running.display != display)
-        text += "One Kelvane runs per user; the running one watches the board in " + running.board.toStdString() +
-                ", keeps its home in " + running.home.toStdString() + " and shows on " +
-                (running.display.isEmpty() ? std::string("no display") : "display " + running.display.toStdString()) +
-                ".\n";
+        running.display != display) {
+        const std::string shows = running.display.isEmpty() ? std::string("no display")
+                                                            : "display " + running.display.toStdString();
+        text += "One Kelvane runs per user; the running one watches the board in " +
+                running.board.toStdString() + ", keeps its home in " + running.home.toStdString() +
+                " and shows on " + shows + ".\n";
+    }
     return text;
 }
 
@@ -165,7 +168,8 @@ int main(int argc, char** argv)
         RunningKelvane running;
         if (InstanceBus::HandOverToRunning(running)) {
             const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
-                                                             Env("XDG_CONFIG_HOME"), Env("HOME"), ProgramDirectory());
+                                                             Env("XDG_CONFIG_HOME"), Env("HOME"),
+                                                             ProgramDirectory());
             std::fputs(HandOverText(running, paths.home, DefaultBoardDirectory()).c_str(), stdout);
             return 0;
         }
