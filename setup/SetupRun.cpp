@@ -186,6 +186,11 @@ std::string TSetupRun::notesFileOf(const MacroRecord& record) const
     if (notes.empty())
         return {};
     const std::string path = m_names.setupDir + HostPath(notes, {});
+    // A notes file is one of the package: a name leading elsewhere shows nothing.
+    if (!IsNameBelowDirectory(notes) || !staysBelow(m_names.setupDir, path)) {
+        m_debug.Add("Notes not shown, not a file of the setup directory: " + notes);
+        return {};
+    }
     return isRegularFile(path) ? path : std::string();
 }
 

@@ -686,3 +686,18 @@ TEST_F(SetupRunTest, MemberLargerThanTheFreeSpaceAbortsWithItsReason)
     EXPECT_TRUE(labelled);
     EXPECT_FALSE(fs::exists(pkg.setupDir() / "huge.bin"));
 }
+
+TEST_F(SetupRunTest, NotesFilesComeOnlyFromTheSetupDirectory)
+{
+    WriteAll(pkg.setupDir().parent_path() / "secret.txt", "not the package's");
+    WriteAll(pkg.setupDir() / "docs/notes.txt", "Notes");
+    pkg.writeIni();
+    pkg.writeMacros(
+        {{"APPDIR", "C:\\App\\", false, false, false, "docs\\notes.txt"},
+         {"UP", "C:\\Up\\", false, false, false, "..\\secret.txt"},
+         {"ABS", "C:\\Abs\\", false, false, false, (pkg.setupDir().parent_path() / "secret.txt").string()}});
+    pkg.writeFiles({});
+    pkg.writeArchive({{"x", "x"}});
+    EXPECT_EQ(runAll(), SetupOutcome::Completed);
+    EXPECT_EQ(ui.pageNotes, (std::vector<std::string>{pkg.setupDirText() + "docs/notes.txt", "", ""}));
+}
