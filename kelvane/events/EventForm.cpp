@@ -87,10 +87,10 @@ TEventForm::TEventForm(Services services, QWidget* parent)
         const char* caption;
         QLineEdit* edit;
     } rows[] = {{"Event &Name:", m_name},
-                {"&Description:", m_desc},
-                {"Prograrm To &Run:", m_program},
+                {"Descr&iption:", m_desc},
+                {"Prograrm To R&un:", m_program},
                 {"&Parameters:", m_params},
-                {"Working Di&rectory:", m_workDir}};
+                {"Wor&king Directory:", m_workDir}};
     int row = 0;
     for (const auto& r : rows) {
         auto* label = new QLabel(r.caption, this);
@@ -174,7 +174,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     auto* switches = new QHBoxLayout;
     m_eventOn = new QCheckBox("Event &ON", this);
     m_eventOn->setObjectName("cb_EventOn");
-    m_hasRun = new QCheckBox("Has Run T&oday", this);
+    m_hasRun = new QCheckBox("Has Run Toda&y", this);
     m_hasRun->setObjectName("cb_HasRun");
     m_runMini = new QCheckBox("Run Minimi&zed", this);
     m_runMini->setObjectName("cb_RunMini");

@@ -98,9 +98,9 @@ TSetup::TSetup(Services services, std::string setupMode, int appButton, QWidget*
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl1");
-    const char* const names[6][2] = {{"ts_General", "&General"},   {"ts_Sounds", "S&ounds"},
+    const char* const names[6][2] = {{"ts_General", "&General"},   {"ts_Sounds", "So&unds"},
                                      {"ts_AppBar", "&AppBar"},     {"ts_NewUsers", "&New Users"},
-                                     {"ts_WCX", "&WCX Programs"}, {"ts_Password", "Pass&word Protect"}};
+                                     {"ts_WCX", "&WCX Programs"}, {"ts_Password", "Passwor&d Protect"}};
     QWidget* page[6];
     for (int i = 0; i < 6; ++i) {
         page[i] = new QWidget(m_pages);
@@ -150,7 +150,7 @@ void TSetup::buildGeneral(QWidget* page)
     m_sysopName = Edit("SysopName", wildcat, 51);
     m_bbsName = Edit("BBSname", wildcat, 51);
     m_wcDirectory = Edit("wcDirectory", wildcat);
-    Row(g1, 0, "Sysop &Name:", m_sysopName);
+    Row(g1, 0, "Sysop Nam&e:", m_sysopName);
     Row(g1, 1, "&BBS Name:", m_bbsName);
     Row(g1, 2, "&Home Directory of Wildcat 5:", m_wcDirectory);
     column->addWidget(wildcat);
@@ -166,7 +166,7 @@ void TSetup::buildGeneral(QWidget* page)
     m_mailTimer = Edit("e_SysopMailTimer", kelvane, 10);
     for (QLineEdit* e : {m_refreshRate, m_totalNodes, m_mailTimer})
         e->setFixedWidth(60);
-    m_checkMail = Check("cb_CheckSysopMail", "O&n", kelvane);
+    m_checkMail = Check("cb_CheckSysopMail", "On", kelvane);
     auto* mailRow = new QWidget(kelvane);
     auto* mailLine = new QHBoxLayout(mailRow);
     mailLine->setContentsMargins(0, 0, 0, 0);
@@ -198,10 +198,10 @@ void TSetup::buildSounds(QWidget* page)
     auto* column = new QVBoxLayout(group);
     m_soundOn = Check("cb_Sound_ON", "&Sound On", group);
     m_soundPath = Edit("Path_Sound", group);
-    auto* pathLabel = new QLabel("&Path to sound (.wav) file:", group);
+    auto* pathLabel = new QLabel("Pa&th to sound (.wav) file:", group);
     pathLabel->setBuddy(m_soundPath);
     auto* browse = Button("Browse_sound", "&Browse", group);
-    auto* play = Button("Play_sound", "P&lay", group);
+    auto* play = Button("Play_sound", "&Play", group);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(browse);
     buttons->addWidget(play);
@@ -221,7 +221,7 @@ void TSetup::buildAppBar(QWidget* page)
 {
     auto* row = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
-    auto* listLabel = new QLabel("Application &buttons:", page);
+    auto* listLabel = new QLabel("Appl&ication buttons:", page);
     m_appList = new QListWidget(page);
     m_appList->setObjectName("AppList");
     listLabel->setBuddy(m_appList);
@@ -253,7 +253,7 @@ void TSetup::buildAppBar(QWidget* page)
     grid->addWidget(paramsLabel, 3, 0, 1, 2);
     grid->addWidget(m_appParams, 4, 0, 1, 2);
     auto* clear = Button("B_Clear", "C&lear", group);
-    auto* browse = Button("B_Browse", "B&rowse...", group);
+    auto* browse = Button("B_Browse", "&Browse...", group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(clear);
@@ -272,7 +272,7 @@ void TSetup::buildNewUsers(QWidget* page)
     auto* group = new QGroupBox("Highlighting New Users", page);
     group->setObjectName("gb_NewUsers");
     auto* grid = new QGridLayout(group);
-    m_highlight = Check("cb_HighLight_NewUsers", "&HighLight New Users in Last Caller Listbox", group);
+    m_highlight = Check("cb_HighLight_NewUsers", "High&Light New Users in Last Caller Listbox", group);
     m_highlightChar = Edit("e_HighLightChar", group, 8);
     m_highlightChar->setFixedWidth(80);
     m_newUserSecurity = new QComboBox(group);
@@ -280,9 +280,9 @@ void TSetup::buildNewUsers(QWidget* page)
     m_newUserSecurity->setEditable(true);
     m_newUserSecurity->setMinimumWidth(180);
     grid->addWidget(m_highlight, 0, 0, 1, 2);
-    Row(grid, 1, "Highlight &character or string:", m_highlightChar);
+    Row(grid, 1, "Highlight cha&racter or string:", m_highlightChar);
     Row(grid, 2, "New User &Security Profile: ", m_newUserSecurity);
-    auto* help = Button("b_NewUserHelp", "He&lp", group);
+    auto* help = Button("b_NewUserHelp", "&Help", group);
     auto* helpLabel = new QLabel("For more information or help click >>>>", group);
     helpLabel->setBuddy(help);
     grid->addWidget(helpLabel, 3, 0);
@@ -324,7 +324,7 @@ void TSetup::buildWcx(QWidget* page)
     Row(grid, 3, "Con&fig Program:", m_cfgName);
     Row(grid, 4, "Config Param&eters:", m_cfgParams);
     m_runMin = Check("cb_RunMin", "Run Program M&inimized", group);
-    m_runLocally = Check("cb_runLocally", "Run When Lo&cal", group);
+    m_runLocally = Check("cb_runLocally", "Run When &Local", group);
     grid->addWidget(m_runMin, 5, 0, 1, 2);
     grid->addWidget(m_runLocally, 6, 0, 1, 2);
     m_wcxAdd = Button("bt_Add", AddLabel, group);
@@ -365,15 +365,15 @@ void TSetup::buildPassword(QWidget* page)
     line->addWidget(m_password);
     line->addStretch(1);
     column->addLayout(line);
-    m_protect = Check("cb_Protect", "Password &Protection ON", page);
+    m_protect = Check("cb_Protect", "Password P&rotection ON", page);
     column->addWidget(m_protect);
     auto* group = new QGroupBox("Protect these features", page);
     group->setObjectName("gb_Protect");
     auto* inner = new QVBoxLayout(group);
-    const char* const features[4][2] = {{"cb_AddUser", "&Add New Users"},
+    const char* const features[4][2] = {{"cb_AddUser", "Add New User&s"},
                                         {"cb_ViewAllUsers", "&View All Users"},
                                         {"cb_EditUser", "&Edit/View User Settings"},
-                                        {"cb_Reports", "User &Report Creation"}};
+                                        {"cb_Reports", "User Repor&t Creation"}};
     for (int i = 0; i < 4; ++i) {
         m_features[static_cast<std::size_t>(i)] = Check(features[i][0], features[i][1], group);
         inner->addWidget(m_features[static_cast<std::size_t>(i)]);

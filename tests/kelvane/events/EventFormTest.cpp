@@ -2,6 +2,7 @@
 // the focus, scripted answers to its questions.
 
 #include "EventsFixture.h"
+#include "Mnemonics.h"
 
 #include "kelvane/events/EventData.h"
 #include "kelvane/events/EventForm.h"
@@ -275,6 +276,7 @@ TEST_F(EventFormTest, AnImpossibleTimeIsPointedOut)
 
     click("sb_Help");
     EXPECT_EQ(helpTopics, std::vector<int>{130});
+    EXPECT_EQ(kvtest::SharedMnemonics(*form), "") << "each Alt+letter leads to one control";
     form->grab().save(QString::fromStdString(std::string(KV_TEST_BIN_DIR) + "/../event-form.png"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ScriptedFileChooser.h"
 
 #include "tests/kelvane/app/FormFixture.h"
+#include "tests/kelvane/events/Mnemonics.h"
 #include "tests/platform/QtTestApp.h"
 
 #include <QApplication>
@@ -349,6 +350,7 @@ TEST_F(SetupFormTest, HelpFollowsThePage)
     std::vector<int> expected;
     for (const auto& [p, topic] : pages) {
         page(p);
+        EXPECT_EQ(kvtest::SharedMnemonics(*dialog), "") << "page " << p;
         click("sb_help");
         if (topic)
             expected.push_back(topic);
