@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -444,6 +445,16 @@ bool TUserReport::eventFilter(QObject* watched, QEvent* event)
         else if (watched == m_output || watched == m_layouts[0] || watched == m_layouts[1] ||
                  watched == m_layouts[2])
             m_status->setText(QStringLiteral("Set the File Output Type"));
+    } else if (type == QEvent::KeyPress && (watched == m_fieldList || watched == m_reportList)) {
+        // Return moves the chosen label across, as a double click does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_fieldList)
+                ListBox1DblClick();
+            else
+                ListBox2DblClick();
+            return true;
+        }
     } else if (type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

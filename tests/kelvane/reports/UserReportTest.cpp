@@ -124,7 +124,11 @@ TEST_F(Window, ASysopBuildsSavesAndViewsAReportOfOneCity)
     doubleClick("ListBox1", "City");
     doubleClick("ListBox1", "Account Name");
     EXPECT_EQ(items("ListBox2"), QStringList({"Account Name", "City", "Country"}));
-    doubleClick("ListBox2", "Account Name");
+    // Return in the report list moves the chosen label back, as a double click does.
+    auto* report = find<QListWidget>("ListBox2");
+    report->setFocus();
+    report->setCurrentRow(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(items("ListBox2"), QStringList({"City", "Country"}));
     EXPECT_TRUE(items("ListBox1").contains("Account Name"));
 
