@@ -133,6 +133,7 @@ bool NodeMonitor::writeRow(int node, const NodeRow& row, const std::vector<std::
 
 void NodeMonitor::WaitingForCallTimerTimer()
 {
+    m_unansweredThisPoll = false;
     statePass();
     eventTick();
     onlinePass();
@@ -141,12 +142,23 @@ void NodeMonitor::WaitingForCallTimerTimer()
 void NodeMonitor::statePass()
 {
     const bool listOn = m_settings.nodeListOn;
+    bool asked = false;
     for (int n = 1; n <= m_settings.maxNodes(); ++n) {
         if (slot(n).userId != 0)
             continue;
         TWildcatNodeInfo info;
-        if (!m_server.GetNodeInfo(n, info))
+        asked = true;
+        if (!m_server.GetNodeInfo(n, info)) {
+            // A board that does not answer is not asked for the other nodes in this poll: each
+            // question would wait for it again and hold up the window.
+            if (m_server.LastError() == ServerError::Unavailable) {
+                m_unansweredThisPoll = true;
+                noteBoardState(false);
+                return;
+            }
             continue;
+        }
+        noteBoardState(true);
 
         std::string timeText;
         std::string speedColumn;
@@ -194,6 +206,17 @@ void NodeMonitor::statePass()
     }
 }
 
+void NodeMonitor::noteBoardState(bool answering)
+{
+    if (answering == !m_boardDown)
+        return;
+    m_boardDown = !answering;
+    const char* text = answering ? BoardBackText : BoardDownText;
+    m_view.setStatusText(text);
+    m_view.repaintWindow();
+    m_store.WriteErrorLog(text);
+}
+
 void NodeMonitor::eventTick()
 {
     if (!m_settings.eventsOn)
@@ -230,15 +253,24 @@ void NodeMonitor::startFollowing(int node, uint8_t navigator)
 
 void NodeMonitor::onlinePass()
 {
-    if (m_onlineCount == 0)
+    if (m_onlineCount == 0 || m_unansweredThisPoll)
         return;
     const bool listOn = m_settings.nodeListOn;
     for (int n = 1; n <= m_settings.maxNodes(); ++n) {
         m_view.letMessagesRun();
         NodeSlot& s = slotRef(n);
         TWildcatNodeInfo info;
-        if (s.userId <= 0 || !m_server.GetNodeInfo(n, info))
+        if (s.userId <= 0)
             continue;
+        if (!m_server.GetNodeInfo(n, info)) {
+            // The callers stay followed while the board does not answer.
+            if (m_server.LastError() == ServerError::Unavailable) {
+                noteBoardState(false);
+                return;
+            }
+            continue;
+        }
+        noteBoardState(true);
 
         const bool stillOn = info.Status() >= nsSigningOn;
         const bool newCaller = stillOn && static_cast<int32_t>(info.UserId()) > 0 &&

@@ -38,6 +38,13 @@ public:
     void startFollowing(int node, uint8_t navigator);
     // All slots and the online count cleared.
     void clearSlots();
+    // False from the poll in which the board stopped answering (locked, unreadable, gone)
+    // until the poll in which it answers again.
+    bool boardAnswering() const { return !m_boardDown; }
+
+    static constexpr const char* BoardDownText =
+        "The board does not answer (it is locked, unreadable or gone); Kelvane keeps trying.";
+    static constexpr const char* BoardBackText = "The board answers again.";
 
     const NodeSlot& slot(int node) const { return m_slots[static_cast<std::size_t>(node - 1)]; }
     int onlineCount() const { return m_onlineCount; }
@@ -63,6 +70,8 @@ private:
     void callerLeft(int node);
     // Copies the speed and stamps that the node record holds into the slot.
     static void takeKnownValues(NodeSlot& slot, const TWildcatNodeInfo& info);
+    // Says once on the status line and in ERROR.LOG that the board stopped or started answering.
+    void noteBoardState(bool answering);
 
     WildcatServer& m_server;
     MonitorStore& m_store;
@@ -74,4 +83,6 @@ private:
     std::vector<NodeRow> m_rows;
     int m_onlineCount = 0;
     int m_eventTick = 0;
+    bool m_boardDown = false;
+    bool m_unansweredThisPoll = false;
 };

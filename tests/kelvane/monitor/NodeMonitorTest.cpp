@@ -414,3 +414,43 @@ TEST_F(MonitorFixture, ACallerSeenAndGoneWithinOnePollKeepsTheCallsValues)
 }
 
 } // namespace
+
+// The board stops answering while a caller is on: the poll says so once on the status line and in ERROR.LOG, asks the
+// board once per poll instead of once per node, keeps the caller followed and the local files
+// as they were, and goes on when the board answers again.
+TEST_F(MonitorFixture, ABoardThatStopsAnsweringIsReportedOnceAndFollowedAgain)
+{
+    logOn(2, "Bob Baker");
+    poll();
+    TUserRec bob;
+    ASSERT_TRUE(admin->findUser("Bob Baker", bob));
+    const auto bobId = static_cast<int32_t>(bob.Id());
+    ASSERT_EQ(monitor->slot(2).userId, bobId);
+    ASSERT_TRUE(monitor->boardAnswering());
+    board->WildcatServerDeleteContext();
+    poll();
+    EXPECT_FALSE(monitor->boardAnswering());
+    EXPECT_EQ(view.status, NodeMonitor::BoardDownText);
+    poll();
+    poll();
+    EXPECT_FALSE(monitor->boardAnswering());
+    EXPECT_EQ(monitor->slot(2).userId, bobId);
+    EXPECT_TRUE(hooks.wcx.empty()); // no log-off was taken from the silence
+
+    ASSERT_TRUE(board->WildcatServerCreateContext());
+    ASSERT_TRUE(board->LoginSystem());
+    ASSERT_TRUE(admin->logoff(2));
+    poll();
+    EXPECT_TRUE(monitor->boardAnswering());
+    EXPECT_EQ(monitor->slot(2).userId, 0); // the call ended and was recorded
+    EXPECT_EQ(hooks.wcx.size(), 1u);
+    const std::string log = errorLog();
+    const auto count = [&log](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(NodeMonitor::BoardDownText), 1u) << log;
+    EXPECT_EQ(count(NodeMonitor::BoardBackText), 1u) << log;
+}
