@@ -244,8 +244,8 @@ int main(int argc, char** argv)
     SysopPanelWiring sysopPanel(form, {board, prompter, launcher, sounds, chooser, paths.home,
                                        exeDir.toStdString() + "/data/images"});
     // Web counters and the activity viewer.
-    CountersWiring counters(form, {prompter, chooser,
-                                   [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
+    CountersWiring counters(form,
+                            {prompter, [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
     // The event timetable, the wcCODE programs and the Setup dialog.
     EventsWiring events(form, {board, prompter, launcher, sounds, chooser, clock, paths.home, paths.iniFile,
                                &sysopPanel.panel().lock(), [&sysopPanel](std::function<void(int)> open) {

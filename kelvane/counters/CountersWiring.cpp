@@ -4,6 +4,7 @@
 #include "kelvane/activity/ActViewForm.h"
 #include "kelvane/activity/ActivityStart.h"
 #include "kelvane/counters/CounterData.h"
+#include "kelvane/counters/CounterFileChooser.h"
 #include "kelvane/counters/CtrForm.h"
 #include "kelvane/monitor/Form1.h"
 #include "platform/Prompter.h"
@@ -21,6 +22,10 @@ const char* const ActionNames[] = {"miWebCounters", "miViewUserActivity", "pmUse
 
 CountersWiring::CountersWiring(TForm1& form, CountersParts parts) : m_form(form), m_parts(std::move(parts))
 {
+    if (!m_parts.chooser) {
+        m_ownChooser = std::make_unique<CounterFileChooser>(&form);
+        m_parts.chooser = m_ownChooser.get();
+    }
     if (QAction* a = form.action(QStringLiteral("miWebCounters"))) {
         a->setEnabled(true);
         QObject::connect(a, &QAction::triggered, &form, [this] { WebCountersClick(); });
@@ -52,7 +57,7 @@ std::string CountersWiring::wcHomeDir() const
 void CountersWiring::WebCountersClick()
 {
     TCounterData data(m_form.userData().dataDir(), m_parts.prompter);
-    TCtrForm dialog(data, m_parts.prompter, m_parts.chooser, wcHomeDir(), &m_form);
+    TCtrForm dialog(data, m_parts.prompter, *m_parts.chooser, wcHomeDir(), &m_form);
     dialog.exec();
 }
 

@@ -3,11 +3,12 @@
 // "&Web Counters" opens TCtrForm modally; "&View User Activity" (F6) and the pop-up's "User
 // Activity View" open a TActViewForm for the entry selected in the caller list.
 //
-//   CountersWiring counters(form, {prompter, chooser, [&] { return panel.LastCallerMode(); }});
+//   CountersWiring counters(form, {prompter, [&] { return panel.LastCallerMode(); }});
 //
 // Declare it after the window (it must go first).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class FileChooser;
@@ -18,9 +19,10 @@ class TForm1;
 struct CountersParts
 {
     Prompter& prompter;
-    FileChooser& chooser;
     // True while the caller list shows the last callers of the current node.
     std::function<bool()> lastCallerMode;
+    // The counters dialog's file chooser; none: a CounterFileChooser on the main window.
+    FileChooser* chooser = nullptr;
 };
 
 class CountersWiring
@@ -41,4 +43,5 @@ private:
 
     TForm1& m_form;
     CountersParts m_parts;
+    std::unique_ptr<FileChooser> m_ownChooser;
 };

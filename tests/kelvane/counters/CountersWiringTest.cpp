@@ -77,7 +77,7 @@ TEST(CountersWiring, ViewUserActivityShowsTheCallOfTheSelectedCaller)
     {
         TForm1 form(FormServices{board, prompter, quiet, quiet, clock, home, home + "data/", root.string() + "/k.ini",
                                  QString()});
-        CountersWiring wiring(form, {prompter, chooser, [] { return true; }});
+        CountersWiring wiring(form, {prompter, [] { return true; }, &chooser});
         for (const char* name : {"miWebCounters", "miViewUserActivity", "pmUserActivity"})
             EXPECT_TRUE(form.action(name)->isEnabled()) << name;
 
