@@ -273,11 +273,15 @@ void NodeMonitor::onlinePass()
         noteBoardState(true);
 
         const bool stillOn = info.Status() >= nsSigningOn;
-        const bool newCaller = stillOn && static_cast<int32_t>(info.UserId()) > 0 &&
-                               static_cast<int32_t>(info.UserId()) != s.userId;
+        // A call other than the one followed: another user id, or the same caller's new call (a
+        // start stamp other than the known one).
+        const bool newCaller =
+            stillOn && static_cast<int32_t>(info.UserId()) > 0 &&
+            (static_cast<int32_t>(info.UserId()) != s.userId ||
+             (info.StartTime() != 0 && s.startStamp != 0 && info.StartTime() != s.startStamp));
         if (newCaller) {
-            // Another caller took the node since the last poll: the earlier call has ended and
-            // is recorded as any log-off; the new caller is followed as the state pass would.
+            // Another call took the node since the last poll: the earlier call has ended and is
+            // recorded as any log-off; the new caller is followed as the state pass would.
             callerLeft(n);
             if (info.Status() == nsUserOn)
                 startFollowing(n, 0);

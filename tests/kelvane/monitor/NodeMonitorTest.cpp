@@ -340,6 +340,35 @@ TEST_F(MonitorFixture, ANewCallerWithinOnePollEndsTheEarlierCall)
     EXPECT_EQ(hooks.wcx[1].speed, "2400");
 }
 
+// The same caller hangs up and calls again before the next poll: two calls, not one.
+TEST_F(MonitorFixture, TheSameCallersNewCallWithinOnePollEndsTheEarlierCall)
+{
+    const int32_t cy = static_cast<int32_t>(IdOf(*admin, "Cy Cole"));
+    clock.set(At(11, 0));
+    logOn(6, "Cy Cole", "9600");
+    poll();
+    clock.set(At(11, 30));
+    ASSERT_TRUE(admin->logoff(6));
+    clock.set(At(11, 31));
+    logOn(6, "Cy Cole", "19200");
+    poll();
+    ASSERT_EQ(userData->LastCallerCount(6), 1);
+    TLastCallerRec last;
+    ASSERT_TRUE(userData->ReadLastCaller(1, 6, last));
+    EXPECT_EQ(last.userId(), cy);
+    EXPECT_EQ(last.Speed(), "9600");
+    EXPECT_EQ(last.LogonTime(), "11:00");
+    EXPECT_EQ(monitor->slot(6).userId, cy);
+    EXPECT_EQ(monitor->slot(6).speedText(), "19200");
+    EXPECT_EQ(monitor->onlineCount(), 1);
+    EXPECT_EQ(FileTimeTimeText(monitor->slot(6).startStamp), "11:31");
+
+    // A poll that sees the same call again changes nothing.
+    poll();
+    EXPECT_EQ(userData->LastCallerCount(6), 1);
+    EXPECT_EQ(monitor->onlineCount(), 1);
+}
+
 // A new caller still signing on when the poll sees the change: the earlier call ends, and the
 // new one is followed once it is on, as any caller.
 TEST_F(MonitorFixture, ANewCallerSigningOnIsFollowedWhenOn)
@@ -415,9 +444,9 @@ TEST_F(MonitorFixture, ACallerSeenAndGoneWithinOnePollKeepsTheCallsValues)
 
 } // namespace
 
-// The board stops answering while a caller is on: the poll says so once on the status line and in ERROR.LOG, asks the
-// board once per poll instead of once per node, keeps the caller followed and the local files
-// as they were, and goes on when the board answers again.
+// The board stops answering while a caller is on: the poll says so once on the status line and in ERROR.LOG,
+// asks the board once per poll instead of once per node, keeps the caller followed and the local files as
+// they were, and goes on when the board answers again.
 TEST_F(MonitorFixture, ABoardThatStopsAnsweringIsReportedOnceAndFollowedAgain)
 {
     logOn(2, "Bob Baker");
