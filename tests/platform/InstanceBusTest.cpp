@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -70,6 +71,14 @@ public:
         m_thread.wait();
     }
     InstanceBus& bus() { return *m_bus; }
+    // Counts the signals in the bus's own thread.
+    void count(std::atomic<int>& handed, std::atomic<int>& messages)
+    {
+        QObject::connect(
+            m_bus, &InstanceBus::handedOver, m_bus, [&handed] { ++handed; }, Qt::DirectConnection);
+        QObject::connect(
+            m_bus, &InstanceBus::messageReceived, m_bus, [&messages] { ++messages; }, Qt::DirectConnection);
+    }
     InstanceBus::Role role() const { return m_role; }
 
 private:
@@ -83,13 +92,14 @@ TEST(InstanceBus, SecondCopyHandsOverAndFirstSeesIt)
     QTemporaryDir dir;
     RunningCopy first(dir.path());
     ASSERT_EQ(first.role(), InstanceBus::Role::Primary) << first.bus().errorText().toStdString();
-    QSignalSpy handed(&first.bus(), &InstanceBus::handedOver);
-    QSignalSpy messages(&first.bus(), &InstanceBus::messageReceived);
+    std::atomic<int> handed{0};
+    std::atomic<int> messages{0};
+    first.count(handed, messages);
 
     InstanceBus second(dir.path());
     EXPECT_EQ(second.claim(), InstanceBus::Role::Secondary);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return handed.count() == 1; }, 3000));
-    EXPECT_EQ(messages.count(), 0); // the hand-over is not one of the BBS messages
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed == 1; }, 3000));
+    EXPECT_EQ(messages, 0); // the hand-over is not one of the BBS messages
     // The running copy says who it is.
     EXPECT_EQ(second.running().pid, QCoreApplication::applicationPid());
     EXPECT_EQ(second.running().home, QStringLiteral("/home/kv/"));
@@ -105,7 +115,9 @@ TEST(InstanceBus, KvSignalRunningNamesTheRunningCopy)
 
     RunningCopy first(dir.path());
     ASSERT_EQ(first.role(), InstanceBus::Role::Primary);
-    QSignalSpy handed(&first.bus(), &InstanceBus::handedOver);
+    std::atomic<int> handed{0};
+    std::atomic<int> messages{0};
+    first.count(handed, messages);
     QString out;
     EXPECT_EQ(RunKvSignal(dir.path(), {"--running"}, &err, &out), 0) << err.toStdString();
     EXPECT_TRUE(
@@ -113,7 +125,7 @@ TEST(InstanceBus, KvSignalRunningNamesTheRunningCopy)
                            .arg(QCoreApplication::applicationPid())))
         << out.toStdString();
     QTest::qWait(50);
-    EXPECT_EQ(handed.count(), 0); // asking does not bring it forward
+    EXPECT_EQ(handed, 0); // asking does not bring it forward
 }
 
 // Lines written by hand on the socket: an over-long line goes whole, whatever its tail holds,
