@@ -82,7 +82,7 @@ enum class BoxKind {
     Id,           // read-only decimal, never stored
     Decimal,      // signed 32-bit, stored when all digits
     LinesPerPage, // decimal; 23 when not all digits
-    Date,         // FILETIME as MM/dd/yy
+    Date,         // FILETIME as MM/dd/yy; the box takes 10 characters, for MM/dd/yyyy
     Money,        // cents, FormatCents / ParseCents
     Code,         // index into a defs.dat list, read-only with spin buttons
     Check,        // 32-bit flag, written 1 or 0

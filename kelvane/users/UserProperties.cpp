@@ -194,6 +194,13 @@ int UserProperties::MaxLength(Box box) const
 
 std::string UserProperties::UpdateAgeLabel(const std::string& birthdate) const
 {
+    // The box as shown stands for the stored date, whose century the two-digit picture
+    // does not show.
+    CalendarTime stored;
+    if (birthdate == m_shown[Box::Birthdate] && !birthdate.empty() &&
+        FileTimeToCalendar(m_data.currentUser().Birthdate(), stored))
+        return AgeLabelText(IntText(stored.month) + "/" + IntText(stored.day) + "/" + IntText(stored.year),
+                            m_clock.now());
     return AgeLabelText(birthdate, m_clock.now());
 }
 

@@ -58,6 +58,7 @@ public:
     void ChangesMade() { m_changes = true; }
 
     // ---- boxes ----
+    // "Age: " and the age; the birthdate box as shown gives the age of the stored date.
     std::string UpdateAgeLabel(const std::string& birthdate) const;
     // The text a spin button gives the box (direction +1 up, -1 down); the text itself when
     // the button does nothing.

@@ -193,7 +193,7 @@ void TuProperties::addBox(QFormLayout* form, Box box, QWidget* parent)
         field = spinBox(box, edit, parent);
         break;
     case BoxKind::Date:
-        edit->setFixedWidth(widthFor(9));
+        edit->setFixedWidth(widthFor(11));
         if (box == Box::Birthdate) {
             auto* holder = new QWidget(parent);
             auto* row = new QHBoxLayout(holder);

@@ -248,6 +248,13 @@ TEST_F(UserPropertiesTest, TheAgeLabelReadsYearsAsTheDatesDo)
     };
     for (const auto& c : cases)
         EXPECT_EQ(editor().UpdateAgeLabel(c.text), c.label) << c.text;
+
+    // The box as shown reads the stored date, century and all.
+    changeAnn([](TUserRec& u) { u.setFileTimeAt(TUserRec::oBirthdate, Date(1920, 5, 1)); });
+    m_editor.reset();
+    EXPECT_EQ(editor().shown()[Box::Birthdate], "05/01/20");
+    EXPECT_EQ(editor().UpdateAgeLabel("05/01/20"), "Age: 105");
+    EXPECT_EQ(editor().UpdateAgeLabel("05/01/21"), "Age: 4");
 }
 
 TEST_F(UserPropertiesTest, SpinButtonsStepAndWrapAtTheEnds)
