@@ -5,6 +5,7 @@
 #include "platform/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -61,13 +62,21 @@ protected:
         v->show();
         return v;
     }
+    static QString& progressTitle()
+    {
+        static QString title;
+        return title;
+    }
     // Clicks "&Cancel" of the progress window as soon as the event loop runs.
     static void cancelSoon()
     {
         QTimer::singleShot(0, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<TProgressForm*>(w); p && p->isVisible())
+                if (auto* p = qobject_cast<TProgressForm*>(w); p && p->isVisible()) {
+                    p->grab().save(QDir::temp().filePath(QStringLiteral("kv_progress.png")));
+                    progressTitle() = p->windowTitle();
                     QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+                }
         });
     }
 
@@ -106,6 +115,7 @@ TEST_F(ActViewFormTest, CancelLeavesTheViewerEmptyWithoutAMessage)
     TActViewForm* v = viewer("Ann Archer", "");
     cancelSoon();
     v->Timer1Timer();
+    EXPECT_EQ(progressTitle().toStdString(), "Searching: " + path());
     EXPECT_TRUE(v->memo()->toPlainText().isEmpty());
     EXPECT_TRUE(prompter.shown().empty());
     EXPECT_FALSE(ActivitySearchRunning());
