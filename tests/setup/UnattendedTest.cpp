@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,4 +140,77 @@ TEST_F(Unattended, RefusedPackageOrNoMainDirectoryPrintsOneLineAndExitsOne)
     EXPECT_TRUE(Has(empty.output, "Warning: No directory to install into was given. Install Aborted!"))
         << empty.output;
     EXPECT_EQ(empty.output.find("Setup is complete."), std::string::npos) << empty.output;
+}
+
+namespace {
+// Starts setup --unattended on dir and kills it after delay; false when it could not start.
+bool RunAndKill(const fs::path& dir, const fs::path& home, std::chrono::microseconds delay)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::FILE* null = std::freopen("/dev/null", "w", stdout);
+        (void)null;
+        null = std::freopen("/dev/null", "w", stderr);
+        const std::string program = SetupProgram();
+        ::execl(program.c_str(), program.c_str(), "--unattended", "--replace", "--dir", dir.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return true;
+}
+} // namespace
+
+TEST_F(Unattended, KilledRunsLeaveEveryInstalledFileWhole)
+{
+    // Two packages install the same files with other contents; runs of each are killed at
+    // random moments, and every installed file is always one whole version or the other.
+    TestPackage other;
+    const int files = 6;
+    std::vector<FileSpec> specs;
+    std::vector<std::pair<std::string, std::string>> a, b;
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        specs.push_back({name, 0, "APPDIR", ""});
+        std::string bytes(3 << 20, '\0');
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<char>((k * 2654435761u) >> 13);
+        a.emplace_back(name, "A" + bytes);
+        b.emplace_back(name, "B" + bytes + "longer");
+    }
+    const fs::path app = pkg.home() / "App";
+    for (TestPackage* p : {&pkg, &other}) {
+        p->writeIni();
+        p->writeMacros({{"APPDIR", (app.string() + "/")}});
+        p->writeFiles(specs);
+        p->writeArchive(p == &pkg ? a : b);
+    }
+    // One whole run first, for the time a run takes.
+    const auto start = std::chrono::steady_clock::now();
+    const Result first = RunSetup("--unattended --dir '" + pkg.setupDir().string() + "'", pkg.home());
+    ASSERT_EQ(first.code, 0) << first.output;
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(20261212);
+    for (int kill = 0; kill < 12; ++kill) {
+        const TestPackage& p = kill % 2 ? pkg : other;
+        const auto delay = std::chrono::microseconds(random() % static_cast<unsigned>(took.count() + 1));
+        ASSERT_TRUE(RunAndKill(p.setupDir(), pkg.home(), delay));
+        for (int i = 0; i < files; ++i) {
+            const std::string installed = ReadAll(app / a[static_cast<std::size_t>(i)].first);
+            EXPECT_TRUE(installed == a[static_cast<std::size_t>(i)].second ||
+                        installed == b[static_cast<std::size_t>(i)].second)
+                << "kill " << kill << " after " << delay.count()
+                << " us: " << a[static_cast<std::size_t>(i)].first << " holds " << installed.size()
+                << " bytes";
+        }
+    }
 }
