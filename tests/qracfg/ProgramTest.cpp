@@ -90,7 +90,7 @@ TEST(QracfgProgramTest, CommandLine)
 {
     const ProgramRun help = RunQracfg({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.output.find("qracfg [--dir DIR]"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Usage: qracfg [--dir DIR | DIR]"), std::string::npos) << help.output;
 
     const ProgramRun version = RunQracfg({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
