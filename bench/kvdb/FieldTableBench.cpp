@@ -74,16 +74,28 @@ struct Home
     ~Home() { fs::remove_all(root); }
 };
 
+// TUserData over the home, with a board that is not there and a view that shows nothing.
+struct Session
+{
+    explicit Session(const Home& home)
+        : board((home.root / "no-board").string()), logs(home.root.string(), formatter, clock),
+          data(home.dataDir, board, view, logs)
+    {
+    }
+    SqliteBoard board;
+    NullView view;
+    FixedClock clock;
+    DateFormatter formatter{"MM/dd/yyyy", "HH:mm:ss"};
+    Logs logs;
+    TUserData data;
+};
+
 void BM_ReportWalk(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
     Home home(users);
-    SqliteBoard board((home.root / "no-board").string()); // the walk's board fetches are not measured
-    NullView view;
-    FixedClock clock;
-    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
-    Logs logs(home.root.string(), formatter, clock);
-    TUserData data(home.dataDir, board, view, logs);
+    Session session(home); // the walk's board fetches are not measured
+    TUserData& data = session.data;
     TUserRec& user = data.currentUser();
     user.setName("Ann Archer");
     user.setRealName("Ann Archer");
@@ -113,12 +125,8 @@ BENCHMARK(BM_ReportWalk)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_FindAfterAppend(benchmark::State& state)
 {
     Home home(100000);
-    SqliteBoard board((home.root / "no-board").string());
-    NullView view;
-    FixedClock clock;
-    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
-    Logs logs(home.root.string(), formatter, clock);
-    TUserData data(home.dataDir, board, view, logs);
+    Session session(home);
+    TUserData& data = session.data;
     RecordFile file(home.dataDir + "pl_usr.dat", TExtraUserRec::Size);
     TExtraUserRec rec;
     int32_t next = 10000000;
@@ -138,12 +146,8 @@ BENCHMARK(BM_FindAfterAppend)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_LogOffWriteAndFind(benchmark::State& state)
 {
     Home home(100000);
-    SqliteBoard board((home.root / "no-board").string());
-    NullView view;
-    FixedClock clock;
-    DateFormatter formatter("MM/dd/yyyy", "HH:mm:ss");
-    Logs logs(home.root.string(), formatter, clock);
-    TUserData data(home.dataDir, board, view, logs);
+    Session session(home);
+    TUserData& data = session.data;
     TExtraUserRec rec;
     std::size_t k = 0;
     data.FindExtraRecord(rec, home.ids[0]);

@@ -164,6 +164,22 @@ protected:
         return r;
     }
 
+    // FindExtraRecord gives, for each id, the first record with it in pl_usr.dat as a scan
+    // from the start finds it (or nothing).
+    void expectFindAgreesWithAScan(const std::vector<int32_t>& ids)
+    {
+        const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
+        for (const int32_t id : ids) {
+            const auto first =
+                std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
+            TExtraUserRec found;
+            ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
+            if (first != records.end()) {
+                EXPECT_EQ(found.bytes, first->bytes) << id;
+            }
+        }
+    }
+
     std::string errorLog() const { return ReadBytes(programDir + "ERROR.LOG"); }
 
     fs::path m_root;

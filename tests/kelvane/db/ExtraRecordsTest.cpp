@@ -118,16 +118,10 @@ TEST_F(ExtraRecords, FindAgreesWithAScanFromTheStart)
         for (int i = 0; i < 500; ++i)
             records.push_back(Extra(i + 1, idOf((i * 7) % 131), "r" + std::to_string(i)));
         writeRecords("pl_usr.dat", records);
-        for (int64_t k = -2; k < 135; ++k) {
-            const int32_t id = idOf(k);
-            const auto first =
-                std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
-            TExtraUserRec found;
-            ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
-            if (first != records.end()) {
-                EXPECT_EQ(found.bytes, first->bytes) << id;
-            }
-        }
+        std::vector<int32_t> ids;
+        for (int64_t k = -2; k < 135; ++k)
+            ids.push_back(idOf(k));
+        expectFindAgreesWithAScan(ids);
     }
 }
 
@@ -165,24 +159,7 @@ TEST_F(ExtraRecords, FilesAreFoundWhateverTheirLetterCase)
 namespace kvtest {
 namespace {
 
-class ExtraRecordIndexUpkeep : public DbFixture
-{
-protected:
-    // The first record of every id in the file, found by a scan from the start.
-    void expectAgreesWithAScan(const std::vector<int32_t>& ids)
-    {
-        const auto records = readRecords<TExtraUserRec>("pl_usr.dat");
-        for (const int32_t id : ids) {
-            const auto first =
-                std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.userId() == id; });
-            TExtraUserRec found;
-            ASSERT_EQ(data->FindExtraRecord(found, id), first != records.end()) << id;
-            if (first != records.end()) {
-                EXPECT_EQ(found.bytes, first->bytes) << id;
-            }
-        }
-    }
-};
+using ExtraRecordIndexUpkeep = DbFixture;
 
 TEST_F(ExtraRecordIndexUpkeep, LogOffsReadTheFileOnceAndOtherProgramsChangesAreSeen)
 {
@@ -197,16 +174,16 @@ TEST_F(ExtraRecordIndexUpkeep, LogOffsReadTheFileOnceAndOtherProgramsChangesAreS
     }
     EXPECT_EQ(data->extraIndexRebuilds(), 1);
     EXPECT_EQ(data->ExtraRecordCount(), 3);
-    expectAgreesWithAScan({ann, bob, cy, 99});
+    expectFindAgreesWithAScan({ann, bob, cy, 99});
     EXPECT_EQ(data->extraIndexRebuilds(), 1);
 
     // Another program appends, then rewrites a record in place: each is seen.
     RecordFile file(path("pl_usr.dat"), TExtraUserRec::Size);
     ASSERT_TRUE(file.append(Extra(4, 77, "theirs").data()));
-    expectAgreesWithAScan({77});
+    expectFindAgreesWithAScan({77});
     EXPECT_EQ(data->extraIndexRebuilds(), 2);
     ASSERT_TRUE(file.write(1, Extra(1, 78, "moved").data()));
-    expectAgreesWithAScan({ann, 77, 78});
+    expectFindAgreesWithAScan({ann, 77, 78});
     EXPECT_EQ(data->extraIndexRebuilds(), 3);
 }
 
@@ -221,7 +198,7 @@ TEST_F(ExtraRecordIndexUpkeep, OwnWritesThatMoveIdsKeepEveryLookupRight)
     std::vector<int32_t> ids = {99, 1'000'000'000, -5, 7'000};
     for (int i = 0; i < 25; ++i)
         ids.push_back(100 + i);
-    expectAgreesWithAScan(ids);
+    expectFindAgreesWithAScan(ids);
 
     struct Write
     {
@@ -245,7 +222,7 @@ TEST_F(ExtraRecordIndexUpkeep, OwnWritesThatMoveIdsKeepEveryLookupRight)
         SCOPED_TRACE("record " + std::to_string(w.position) + " gets id " + std::to_string(w.id));
         // Record count + 1 appends.
         ASSERT_TRUE(data->WriteExtraRecord(Extra(w.position, w.id, "w"), w.position));
-        expectAgreesWithAScan(ids);
+        expectFindAgreesWithAScan(ids);
     }
     EXPECT_EQ(data->extraIndexRebuilds(), 1);
 }
