@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,13 @@ QStringList ToList(const std::vector<std::string>& items)
     for (const std::string& s : items)
         out << FromCp1252(s);
     return out;
+}
+
+// Focus that comes back with the window (after a file dialog, say) is no entering: it must not
+// take "Save Completed" away.
+bool IsEntering(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -435,7 +443,7 @@ bool TUserReport::eventFilter(QObject* watched, QEvent* event)
                 if (watched == m_reportButtons[static_cast<std::size_t>(n - 1)])
                     m_status->setText(FromCp1252(m_builder->buttonHint(n)));
         }
-    } else if (type == QEvent::FocusIn) {
+    } else if (type == QEvent::FocusIn && IsEntering(static_cast<QFocusEvent*>(event)->reason())) {
         if (watched == m_matchField)
             m_status->setText(QStringLiteral("Select a User Field for Matching"));
         else if (watched == m_matchOperator)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,6 +145,14 @@ TEST_F(Window, ASysopBuildsSavesAndViewsAReportOfOneCity)
     EXPECT_EQ(read("dc.txt"), "\"Washington, DC\",USA\r\n");
     EXPECT_EQ(dialog->statusText(), "Save Completed");
     EXPECT_FALSE(dialog->progressPanel()->active());
+    // The focus coming back with the window after the file dialog leaves the status alone;
+    // entering a box with Tab shows its hint.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(find<QComboBox>("Match_Value"), &back);
+    EXPECT_EQ(dialog->statusText(), "Save Completed");
+    QFocusEvent tabbed(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(find<QComboBox>("Match_Value"), &tabbed);
+    EXPECT_EQ(dialog->statusText(), "Select or enter a Value to Match");
     dialog->grab().save(ScreenshotPath("userreport-saved.png"));
 
     // "&View Report" opens the saved file and closes the dialog.
