@@ -1,7 +1,8 @@
 #pragma once
 // plsetup.cfg in the data directory: the board's names, the Wildcat! home directory, the lock
 // password (scrambled), the new-user mark, the event sounds and the twelve tool-bar programs.
-// The file is opened and closed for every read or write; nothing is cached.
+// Every read asks the profile reader, which reads the file from disk once while it stays
+// unchanged; every write replaces the file at once, and the next read sees it.
 
 #include <string>
 #include <string_view>
