@@ -28,16 +28,23 @@ long g_searchRuns = 0;
 double g_tacSeconds = 0;
 long g_tacRuns = 0;
 
-const char* const Activities[] = {"Main Menu", "Reading messages in Main", "Downloading TOOLS.ZIP",
-                                  "Door: Legend of the Red Dragon", "Writing a message to Sysop",
-                                  "File listing, area 4", "Bulletins", "Who is online"};
+const char* const Activities[] = {"Main Menu",
+                                  "Reading messages in Main",
+                                  "Downloading TOOLS.ZIP",
+                                  "Door: Legend of the Red Dragon",
+                                  "Writing a message to Sysop",
+                                  "File listing, area 4",
+                                  "Bulletins",
+                                  "Who is online"};
 
 std::string MakeLog()
 {
     const char* tmp = std::getenv("TMPDIR");
     const std::string path =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/kv_activity_bench_" + std::to_string(g_logMb) + "MB.log";
-    struct stat st{};
+    struct stat st
+    {
+    };
     const long long want = g_logMb * 1024LL * 1024LL;
     if (::stat(path.c_str(), &st) == 0 && st.st_size >= want)
         return path;
@@ -112,9 +119,10 @@ int main(int argc, char** argv)
     if (g_searchRuns > 0 && g_tacRuns > 0) {
         const double search = g_searchSeconds / static_cast<double>(g_searchRuns);
         const double tac = g_tacSeconds / static_cast<double>(g_tacRuns);
-        std::printf("mean block search %.1f ms, mean tac | grep -m1 %.1f ms: the search takes %.2f of the time "
-                    "(%.1fx faster)\n",
-                    search * 1000, tac * 1000, search / tac, tac / search);
+        std::printf(
+            "mean block search %.1f ms, mean tac | grep -m1 %.1f ms: the search takes %.2f of the time "
+            "(%.1fx faster)\n",
+            search * 1000, tac * 1000, search / tac, tac / search);
     }
     return 0;
 }

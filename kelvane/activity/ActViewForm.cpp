@@ -38,8 +38,9 @@ bool ActivitySearchRunning()
     return g_searchRunning;
 }
 
-bool SearchActivityLog(const std::string& path, const std::string& nameUpper, std::vector<std::string>& result,
-                       int minute, int hour, const std::string& timeText, Prompter& prompter, QWidget* parent)
+bool SearchActivityLog(const std::string& path, const std::string& nameUpper,
+                       std::vector<std::string>& result, int minute, int hour, const std::string& timeText,
+                       Prompter& prompter, QWidget* parent)
 {
     result.clear();
     ActivityQuery query;
@@ -115,7 +116,8 @@ bool SearchActivityLog(const std::string& path, const std::string& nameUpper, st
     return true;
 }
 
-TActViewForm::TActViewForm(Prompter& prompter, QWidget* parent) : QWidget(parent, Qt::Window), m_prompter(prompter)
+TActViewForm::TActViewForm(Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("ActViewForm"));
     setWindowTitle(QStringLiteral("Activity Viewer"));

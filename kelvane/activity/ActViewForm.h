@@ -23,9 +23,9 @@ class QTimer;
 // "Searching: " + path, fills result with the call's lines (empty when not found, cancelled
 // or failed) and shows the failure's message. nameUpper is Windows-1252 text in upper case.
 // Returns true when the call was found.
-bool SearchActivityLog(const std::string& path, const std::string& nameUpper, std::vector<std::string>& result,
-                       int minute, int hour, const std::string& timeText, Prompter& prompter,
-                       QWidget* parent = nullptr);
+bool SearchActivityLog(const std::string& path, const std::string& nameUpper,
+                       std::vector<std::string>& result, int minute, int hour, const std::string& timeText,
+                       Prompter& prompter, QWidget* parent = nullptr);
 
 // True while a search runs anywhere in the program.
 bool ActivitySearchRunning();

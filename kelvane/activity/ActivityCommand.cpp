@@ -21,8 +21,8 @@ const char* const ActivityUsage =
 
 namespace {
 
-bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
-                bool& missing)
+bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                std::string& value, bool& missing)
 {
     const std::string& a = args[i];
     if (a == name) {
@@ -42,7 +42,9 @@ bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std:
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -56,8 +58,8 @@ bool IsActivityCommand(const std::vector<std::string>& args)
     return false;
 }
 
-int RunActivityCommand(const std::vector<std::string>& args, const DataDirResolver& dataDirFor, std::ostream& out,
-                       std::ostream& err)
+int RunActivityCommand(const std::vector<std::string>& args, const DataDirResolver& dataDirFor,
+                       std::ostream& out, std::ostream& err)
 {
     std::string name;
     std::string nodeText = "1";

@@ -12,13 +12,14 @@
 #include <vector>
 
 // Kelvane's data directory for the --home and --ini options (empty when not given).
-using DataDirResolver = std::function<std::string(const std::string& homeOption, const std::string& iniOption)>;
+using DataDirResolver =
+    std::function<std::string(const std::string& homeOption, const std::string& iniOption)>;
 
 // True when the arguments (without the program name) ask for the activity search.
 bool IsActivityCommand(const std::vector<std::string>& args);
 
-int RunActivityCommand(const std::vector<std::string>& args, const DataDirResolver& dataDirFor, std::ostream& out,
-                       std::ostream& err);
+int RunActivityCommand(const std::vector<std::string>& args, const DataDirResolver& dataDirFor,
+                       std::ostream& out, std::ostream& err);
 
 // The lines of the usage text that describe the command.
 extern const char* const ActivityUsage;

@@ -133,7 +133,9 @@ SearchOutcome ActivityLog::Open(const std::string& path)
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return SearchOutcome::OpenFailed;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
         return SearchOutcome::SizeFailed;
     m_size = static_cast<int64_t>(st.st_size);
@@ -191,7 +193,8 @@ SearchOutcome ActivityLog::Find(const ActivityQuery& query, std::vector<std::str
             return false;
         if (!withTime)
             return true;
-        return std::any_of(times.begin(), times.end(), [&](const std::string& t) { return Contains(line, t); });
+        return std::any_of(times.begin(), times.end(),
+                           [&](const std::string& t) { return Contains(line, t); });
     };
 
     std::string buf;
@@ -261,7 +264,8 @@ bool ActivityLog::collect(int64_t lineStart, int64_t end, std::vector<std::strin
     std::string partial;
     int64_t pos = lineStart;
     while (pos < end) {
-        const std::size_t size = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(m_block), end - pos));
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(m_block), end - pos));
         if (!readAt(pos, size, buf))
             return false;
         pos += static_cast<int64_t>(size);

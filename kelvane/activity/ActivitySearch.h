@@ -48,8 +48,7 @@ struct ActivityQuery
 // two digits each (the minute is not carried into the hour).
 std::vector<std::string> SearchTimes(int hour, int minute);
 
-enum class SearchOutcome
-{
+enum class SearchOutcome {
     Found,
     NotFound,
     Cancelled,

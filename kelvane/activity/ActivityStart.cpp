@@ -10,7 +10,9 @@ ActivityStart PrepareActivityView(const ActivityStartInput& in)
 {
     ActivityStart s;
     s.logPath = NodeActivityLogPath(in.wcHomeDir, in.node);
-    struct stat st{};
+    struct stat st
+    {
+    };
     s.logExists = ::stat(s.logPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (!s.logExists)
         return s;

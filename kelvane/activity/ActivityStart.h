@@ -8,13 +8,13 @@
 
 struct ActivityStartInput
 {
-    std::string entryText;  // the selected list entry
-    int position = 0;       // its 0-based position in the list
+    std::string entryText; // the selected list entry
+    int position = 0;      // its 0-based position in the list
     bool lastCallerMode = true;
-    int node = 1;           // the current node
-    std::string wcHomeDir;  // the board's home directory
+    int node = 1;          // the current node
+    std::string wcHomeDir; // the board's home directory
     bool highlightOn = false;
-    std::string mark;       // the new-user mark
+    std::string mark; // the new-user mark
     // The logon time text of record index (from 1) of the node's last-caller file; false
     // when the record cannot be read.
     std::function<bool(int index, std::string& logonTime)> readLogonTime;

@@ -51,7 +51,8 @@ bool TCounterData::DeleteCounter(const TCounterRec& record)
     bool ok = file.readAll(all) && temp.open();
     for (int i = 0; ok && i < count; ++i) {
         TCounterRec r;
-        std::copy_n(all.data() + static_cast<std::size_t>(i) * TCounterRec::Size, TCounterRec::Size, r.data());
+        std::copy_n(all.data() + static_cast<std::size_t>(i) * TCounterRec::Size, TCounterRec::Size,
+                    r.data());
         if (r.number() == record.number())
             continue;
         r.setNumber(temp.written());
@@ -151,7 +152,9 @@ AddCounterResult AddCounterFile(TCounterData& data, const std::string& chosenPat
     r.setName(Utf8ToCp1252(base.substr(0, base.find('.'))));
     r.setPath(chosenPath);
     r.setPrevious(0);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(chosenPath.c_str(), &st) == 0) {
         r.setCurrent(ReadCounterFile(chosenPath));
     } else {

@@ -15,9 +15,14 @@ struct TCounterRec
     static constexpr std::size_t NameWidth = 37;  // at most 36 characters
     static constexpr std::size_t PathWidth = 261; // at most 260 characters
 
-    enum : std::size_t
-    {
-        oNumber = 0, oCurrent = 4, oPrevious = 8, oReserved = 12, oName = 20, oPath = 57, oTail = 318
+    enum : std::size_t {
+        oNumber = 0,
+        oCurrent = 4,
+        oPrevious = 8,
+        oReserved = 12,
+        oName = 20,
+        oPath = 57,
+        oTail = 318
     };
 
     std::array<uint8_t, Size> bytes{};

@@ -37,7 +37,8 @@ std::string PathBytes(const QString& text)
 
 TCtrForm::TCtrForm(TCounterData& data, Prompter& prompter, FileChooser& chooser, std::string wcHomeDir,
                    QWidget* parent)
-    : QDialog(parent), m_data(data), m_prompter(prompter), m_chooser(chooser), m_wcHomeDir(std::move(wcHomeDir))
+    : QDialog(parent), m_data(data), m_prompter(prompter), m_chooser(chooser),
+      m_wcHomeDir(std::move(wcHomeDir))
 {
     setObjectName(QStringLiteral("CtrForm"));
     setWindowTitle(QStringLiteral("Web Page Counters"));

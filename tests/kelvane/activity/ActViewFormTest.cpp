@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 
+#include "tests/kelvane/activity/WaitFor.h"
 #include "tests/platform/QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +24,7 @@
 
 namespace {
 
-// Lets the event loop run until the condition holds or the time is up.
-template <class F> bool WaitFor(F condition, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
+using kvtest::WaitFor;
 
 namespace fs = std::filesystem;
 
@@ -149,7 +141,8 @@ TEST_F(ActViewFormTest, ErrorsAreWarnings)
     EXPECT_FALSE(SearchActivityLog((m_dir / "activity.2").string(), "SHORT", lines, 0, 0, "", prompter));
     EXPECT_FALSE(SearchActivityLog((m_dir / "activity.7").string(), "SHORT", lines, 0, 0, "", prompter));
     EXPECT_EQ(prompter.warnings(),
-              (std::vector<std::string>{"File too short", "Error opening file: " + (m_dir / "activity.7").string()}));
+              (std::vector<std::string>{"File too short",
+                                        "Error opening file: " + (m_dir / "activity.7").string()}));
     EXPECT_TRUE(lines.empty());
 }
 

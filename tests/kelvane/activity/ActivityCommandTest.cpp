@@ -22,8 +22,9 @@ void Write(const fs::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-const std::string Log = "SOMEONE ELSE [09:00] Node 2 at 2400\r\n09:03 Logged off after 3 min\r\n---\r\n"
-                        "ANN ARCHER [14:05] Node 2 at 28800\r\n14:06 Main Menu\r\n14:09 Logged off after 4 min\r\n";
+const std::string Log =
+    "SOMEONE ELSE [09:00] Node 2 at 2400\r\n09:03 Logged off after 3 min\r\n---\r\n"
+    "ANN ARCHER [14:05] Node 2 at 28800\r\n14:06 Main Menu\r\n14:09 Logged off after 4 min\r\n";
 
 class ActivityCommand : public ::testing::Test
 {
@@ -32,7 +33,8 @@ protected:
     {
         m_root = fs::temp_directory_path() / ("kvactcmd" + std::to_string(::getpid()));
         fs::remove_all(m_root);
-        Write(m_root / "home/data/plsetup.cfg", "[General]\r\nwcHomeDir=" + (m_root / "board").string() + "\r\n");
+        Write(m_root / "home/data/plsetup.cfg",
+              "[General]\r\nwcHomeDir=" + (m_root / "board").string() + "\r\n");
         Write(m_root / "board/activity.2", Log);
         Write(m_root / "board/ACTIVITY.3", Log);
         Write(m_root / "board/activity.4", "short\r\n");
@@ -60,7 +62,8 @@ protected:
 TEST_F(ActivityCommand, PrintsTheCallAndExitsByOutcome)
 {
     EXPECT_EQ(run({"--activity", "Ann Archer", "--node", "2"}), 0) << err.str();
-    EXPECT_EQ(out.str(), "ANN ARCHER [14:05] Node 2 at 28800\n14:06 Main Menu\n14:09 Logged off after 4 min\n");
+    EXPECT_EQ(out.str(),
+              "ANN ARCHER [14:05] Node 2 at 28800\n14:06 Main Menu\n14:09 Logged off after 4 min\n");
     EXPECT_EQ(run({"--activity=ann archer", "--node=3", "--logon", "14:04"}), 0) << err.str();
     EXPECT_EQ(run({"--activity", "Ann Archer", "--node", "2", "--logon", "14:08"}), 1);
     EXPECT_EQ(out.str(), "");
@@ -91,7 +94,8 @@ TEST_F(ActivityCommand, ErrorsAreOneLineAndExitTwo)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(out.str(), "");
     }
-    Write(m_root / "home/data/plsetup.cfg", "[General]\r\nwcHomeDir=" + (m_root / "nowhere").string() + "\r\n");
+    Write(m_root / "home/data/plsetup.cfg",
+          "[General]\r\nwcHomeDir=" + (m_root / "nowhere").string() + "\r\n");
     EXPECT_EQ(run({"--activity", "Ann Archer", "--node", "2"}), 2);
     EXPECT_NE(err.str().find("no board home"), std::string::npos);
     EXPECT_TRUE(IsActivityCommand({"--home", "x", "--activity=Ann"}));

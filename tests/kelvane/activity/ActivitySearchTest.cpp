@@ -21,7 +21,8 @@ class TempDir
 public:
     TempDir()
     {
-        m_path = fs::temp_directory_path() / ("kvactivity" + std::to_string(::getpid()) + "_" + std::to_string(s_n++));
+        m_path = fs::temp_directory_path() /
+                 ("kvactivity" + std::to_string(::getpid()) + "_" + std::to_string(s_n++));
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -75,8 +76,9 @@ SearchOutcome PlainSearch(const std::string& bytes, const ActivityQuery& q, std:
         else
             list.insert(list.begin(), line);
         if (!list.empty() && line.find(q.name + " [") != std::string::npos &&
-            (!withTime || std::any_of(times.begin(), times.end(),
-                                      [&](const std::string& t) { return line.find(t) != std::string::npos; })))
+            (!withTime || std::any_of(times.begin(), times.end(), [&](const std::string& t) {
+                return line.find(t) != std::string::npos;
+            })))
             return SearchOutcome::Found;
         if (j < 0) {
             list.clear();
@@ -94,10 +96,10 @@ TEST(NormalizeTime, TurnsLogonTextsIntoHourAndMinute)
         int hour, minute;
         const char* result;
     } cases[] = {
-        {"14:05", 14, 5, "14:05"},   {" 9:7 ", 9, 7, "09:07"},     {"12:15", 12, 15, "12:15"},
-        {"2:05PM", 14, 5, "14:05"},  {"2:05 PM", 14, 0, "14:00"},  {"12:30AM", 0, 30, "00:30"},
+        {"14:05", 14, 5, "14:05"},    {" 9:7 ", 9, 7, "09:07"},     {"12:15", 12, 15, "12:15"},
+        {"2:05PM", 14, 5, "14:05"},   {"2:05 PM", 14, 0, "14:00"},  {"12:30AM", 0, 30, "00:30"},
         {"12:10pm", 12, 10, "12:10"}, {"11:59am", 11, 59, "11:59"}, {"x:05", 0, 5, "00:05"},
-        {"", 0, 0, "00:00"},         {"14.05", 14, 5, "14:05"},    {"7", 7, 0, "07:00"},
+        {"", 0, 0, "00:00"},          {"14.05", 14, 5, "14:05"},    {"7", 7, 0, "07:00"},
     };
     for (const Case& c : cases) {
         const NormalizedTime t = NormalizeTime(c.text);
@@ -124,7 +126,8 @@ Found SearchFile(const std::string& path, const ActivityQuery& q, std::size_t bl
     return f;
 }
 
-Found Search(const TempDir& dir, const std::string& bytes, const ActivityQuery& q, std::size_t block = 1 << 20)
+Found Search(const TempDir& dir, const std::string& bytes, const ActivityQuery& q,
+             std::size_t block = 1 << 20)
 {
     Found f;
     ActivityLog log(block);
@@ -153,7 +156,8 @@ TEST(ActivitySearch, FindsTheCallThatBeganWithinTwoMinutesOfTheLogon)
         const bool expected = std::string(shown) <= "14:07" && std::string(shown) >= "14:05";
         EXPECT_EQ(f.outcome, expected ? SearchOutcome::Found : SearchOutcome::NotFound) << shown;
         if (expected)
-            EXPECT_EQ(f.lines, (std::vector<std::string>{first, "14:09 Main Menu", "14:10 Logged off after 5 min"}));
+            EXPECT_EQ(f.lines,
+                      (std::vector<std::string>{first, "14:09 Main Menu", "14:10 Logged off after 5 min"}));
     }
 }
 
@@ -171,23 +175,47 @@ TEST(ActivitySearch, CasesOfTheLogsShape)
         SearchOutcome outcome;
         std::vector<std::string> lines;
     } cases[] = {
-        {"the later of two calls", Crlf(With(Filler, {call1, "10:01 Main Menu", "---", call2, "15:31 Files", "---",
-                                                      "BOB [16:00] Node 1", "16:01 Main Menu"})),
-         "", SearchOutcome::Found, {call2, "15:31 Files"}},
-        {"a last line without CR LF is never examined",
-         Crlf(With(Filler, {"15:00 Files"})) + call2, "", SearchOutcome::NotFound, {}},
-        {"a call on the first line", Crlf(With({call2, "15:31 Files", "---"}, Filler)), "15:30",
-         SearchOutcome::Found, {call2, "15:31 Files"}},
-        {"LF alone ends a line", "x\n" + call2 + "\n15:31 Files\n---\n" + Crlf(Filler), "", SearchOutcome::Found,
+        {"the later of two calls",
+         Crlf(With(Filler, {call1, "10:01 Main Menu", "---", call2, "15:31 Files", "---",
+                            "BOB [16:00] Node 1", "16:01 Main Menu"})),
+         "",
+         SearchOutcome::Found,
          {call2, "15:31 Files"}},
-        {"a line of 5,000 characters", Crlf(With(Filler, {call2, longLine, "15:40 Logged off"})), "15:30",
-         SearchOutcome::Found, {call2, longLine, "15:40 Logged off"}},
-        {"the call runs to the last complete line", Crlf(With(Filler, {call2, "15:31 Files"})) + "15:32 unfinis",
-         "", SearchOutcome::Found, {call2, "15:31 Files"}},
-        {"a name line holding --- is a boundary", Crlf(With(Filler, {"ANN ARCHER [15:30] ---", "15:31 Files"})),
-         "", SearchOutcome::NotFound, {}},
-        {"another time is not the call", Crlf(With(Filler, {call1, "10:01 Main Menu"})), "15:30",
-         SearchOutcome::NotFound, {}},
+        {"a last line without CR LF is never examined",
+         Crlf(With(Filler, {"15:00 Files"})) + call2,
+         "",
+         SearchOutcome::NotFound,
+         {}},
+        {"a call on the first line",
+         Crlf(With({call2, "15:31 Files", "---"}, Filler)),
+         "15:30",
+         SearchOutcome::Found,
+         {call2, "15:31 Files"}},
+        {"LF alone ends a line",
+         "x\n" + call2 + "\n15:31 Files\n---\n" + Crlf(Filler),
+         "",
+         SearchOutcome::Found,
+         {call2, "15:31 Files"}},
+        {"a line of 5,000 characters",
+         Crlf(With(Filler, {call2, longLine, "15:40 Logged off"})),
+         "15:30",
+         SearchOutcome::Found,
+         {call2, longLine, "15:40 Logged off"}},
+        {"the call runs to the last complete line",
+         Crlf(With(Filler, {call2, "15:31 Files"})) + "15:32 unfinis",
+         "",
+         SearchOutcome::Found,
+         {call2, "15:31 Files"}},
+        {"a name line holding --- is a boundary",
+         Crlf(With(Filler, {"ANN ARCHER [15:30] ---", "15:31 Files"})),
+         "",
+         SearchOutcome::NotFound,
+         {}},
+        {"another time is not the call",
+         Crlf(With(Filler, {call1, "10:01 Main Menu"})),
+         "15:30",
+         SearchOutcome::NotFound,
+         {}},
         {"under 80 bytes", Crlf({call2}), "", SearchOutcome::TooShort, {}},
     };
     for (const Case& c : cases) {
@@ -206,14 +234,25 @@ TEST(ActivitySearch, BlockSearchAgreesWithThePlainReading)
     TempDir dir;
     std::mt19937 rng(20261212);
     const std::vector<std::string> pieces = {
-        "ANN ARCHER [14:05] Node 1", "ANN ARCHER [14:07] Node 2", "ANN ARCHER [14:08] Node 3",
-        "XANN ARCHER [14:06]",       "ANN ARCHER [14:06] ---",    "ANN ARCHER",
-        "14:06 ANN ARCHER [",        "---",                       "-----",
-        "",                          "14:09 Main Menu",           std::string(90, 'y'),
-        "BOB BAKER [14:05] Node 4",  "ANN ARCHER [14:0",          "5] Node 1",
+        "ANN ARCHER [14:05] Node 1",
+        "ANN ARCHER [14:07] Node 2",
+        "ANN ARCHER [14:08] Node 3",
+        "XANN ARCHER [14:06]",
+        "ANN ARCHER [14:06] ---",
+        "ANN ARCHER",
+        "14:06 ANN ARCHER [",
+        "---",
+        "-----",
+        "",
+        "14:09 Main Menu",
+        std::string(90, 'y'),
+        "BOB BAKER [14:05] Node 4",
+        "ANN ARCHER [14:0",
+        "5] Node 1",
     };
-    const ActivityQuery queries[] = {ActivityQuery::For("Ann Archer", "14:05"), ActivityQuery::For("Ann Archer", ""),
-                                     ActivityQuery::For("Bob Baker", "14:03"), ActivityQuery::For("Nobody", "")};
+    const ActivityQuery queries[] = {
+        ActivityQuery::For("Ann Archer", "14:05"), ActivityQuery::For("Ann Archer", ""),
+        ActivityQuery::For("Bob Baker", "14:03"), ActivityQuery::For("Nobody", "")};
     int found = 0;
     for (int round = 0; round < 600; ++round) {
         std::string log;
@@ -232,8 +271,8 @@ TEST(ActivitySearch, BlockSearchAgreesWithThePlainReading)
             found += plain == SearchOutcome::Found;
             for (std::size_t block : {std::size_t{16}, std::size_t{23}, std::size_t{64}, std::size_t{4096}}) {
                 const Found f = SearchFile(path, q, block);
-                ASSERT_EQ(f.outcome, plain) << "round " << round << " block " << block << " query " << q.name
-                                            << " " << q.timeText;
+                ASSERT_EQ(f.outcome, plain)
+                    << "round " << round << " block " << block << " query " << q.name << " " << q.timeText;
                 ASSERT_EQ(f.lines, expected) << "round " << round << " block " << block;
             }
         }
@@ -281,12 +320,14 @@ TEST(ActivitySearch, MessagesNameTheCallAndTheLog)
 {
     bool warning = false;
     ActivityQuery q = ActivityQuery::For("Ann Archer", "");
-    EXPECT_EQ(SearchMessage(SearchOutcome::NotFound, "/b/activity.1", q, warning), "ANN ARCHER not found in /b/activity.1");
+    EXPECT_EQ(SearchMessage(SearchOutcome::NotFound, "/b/activity.1", q, warning),
+              "ANN ARCHER not found in /b/activity.1");
     EXPECT_FALSE(warning);
     q = ActivityQuery::For("Ann Archer", "14:05");
     EXPECT_EQ(SearchMessage(SearchOutcome::NotFound, "/b/activity.1", q, warning),
               "ANN ARCHER with Login time of: 14:05 not found in /b/activity.1");
-    EXPECT_EQ(SearchMessage(SearchOutcome::OpenFailed, "/b/activity.1", q, warning), "Error opening file: /b/activity.1");
+    EXPECT_EQ(SearchMessage(SearchOutcome::OpenFailed, "/b/activity.1", q, warning),
+              "Error opening file: /b/activity.1");
     EXPECT_TRUE(warning);
     EXPECT_EQ(SearchMessage(SearchOutcome::TooShort, "/b/activity.1", q, warning), "File too short");
     EXPECT_EQ(SearchMessage(SearchOutcome::SizeFailed, "/b/activity.1", q, warning), "Error search file");

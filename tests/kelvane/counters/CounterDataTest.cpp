@@ -46,8 +46,9 @@ protected:
 
     fs::path root;
     ScriptedPrompter prompter;
-    TCounterData data{(fs::temp_directory_path() / ("kvcounters" + std::to_string(::getpid())) / "data").string(),
-                      prompter};
+    TCounterData data{
+        (fs::temp_directory_path() / ("kvcounters" + std::to_string(::getpid())) / "data").string(),
+        prompter};
 };
 
 TEST_F(Counters, CounterFilesReadTheirFirstLine)
@@ -57,8 +58,8 @@ TEST_F(Counters, CounterFilesReadTheirFirstLine)
         const char* bytes;
         int32_t value;
     } cases[] = {
-        {"12   \r\n", 12}, {"1,200\r\n", -1}, {"", -1},           {"  7\n8\n", 7},        {"0", 0},
-        {"-5\r\n", -1},   {"2147483647", 2147483647}, {"2147483648", -1}, {"\r\n12\r\n", -1},
+        {"12   \r\n", 12}, {"1,200\r\n", -1},          {"", -1},           {"  7\n8\n", 7},    {"0", 0},
+        {"-5\r\n", -1},    {"2147483647", 2147483647}, {"2147483648", -1}, {"\r\n12\r\n", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadCounterFile(file("c.ctr", c.bytes)), c.value) << c.bytes;
@@ -91,7 +92,8 @@ TEST_F(Counters, AddingRegistersAFileOnceInAnyLetterCase)
     EXPECT_EQ(again.existing, web("Links.ctr"));
     EXPECT_EQ(data.CounterCount(), 2);
 
-    EXPECT_EQ(AddCounterFile(data, web(std::string(300, 'a') + ".ctr")).outcome, AddCounterResult::PathTooLong);
+    EXPECT_EQ(AddCounterFile(data, web(std::string(300, 'a') + ".ctr")).outcome,
+              AddCounterResult::PathTooLong);
     EXPECT_EQ(data.CounterCount(), 2);
     EXPECT_EQ(WithCounterExtension("/w/new"), "/w/new.ctr");
     EXPECT_EQ(WithCounterExtension("/w.d/new.txt"), "/w.d/new.txt");
@@ -155,7 +157,8 @@ TEST_F(Counters, RegisterErrorsShowTheirMessages)
     r.setNumber(1); // would append
     EXPECT_FALSE(data.UpdateCounter(r));
     EXPECT_EQ(data.CounterCount(), 1);
-    EXPECT_EQ(prompter.warnings(), (std::vector<std::string>{"Error Getting CTR Record!", "Error Updating CTR Record!"}));
+    EXPECT_EQ(prompter.warnings(),
+              (std::vector<std::string>{"Error Getting CTR Record!", "Error Updating CTR Record!"}));
 }
 
 } // namespace

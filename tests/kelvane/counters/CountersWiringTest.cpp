@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
+#include "tests/kelvane/activity/WaitFor.h"
 #include "tests/platform/QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +31,7 @@
 
 namespace {
 
-// Lets the event loop run until the condition holds or the time is up.
-template <class F> bool WaitFor(F condition, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
+using kvtest::WaitFor;
 
 class Quiet : public Launcher, public SoundPlayer
 {
@@ -75,8 +67,8 @@ TEST(CountersWiring, ViewUserActivityShowsTheCallOfTheSelectedCaller)
     ScriptedFileChooser chooser;
     SystemClock clock;
     {
-        TForm1 form(FormServices{board, prompter, quiet, quiet, clock, home, home + "data/", root.string() + "/k.ini",
-                                 QString()});
+        TForm1 form(FormServices{board, prompter, quiet, quiet, clock, home, home + "data/",
+                                 root.string() + "/k.ini", QString()});
         CountersWiring wiring(form, {prompter, [] { return true; }, &chooser});
         for (const char* name : {"miWebCounters", "miViewUserActivity", "pmUserActivity"})
             EXPECT_TRUE(form.action(name)->isEnabled()) << name;

@@ -37,7 +37,8 @@ protected:
         data = std::make_unique<TCounterData>((root / "home/data").string(), prompter);
         for (const auto& [name, count] : {std::pair{"Home", "120"}, {"Links", "7"}, {"Files", "33"}}) {
             std::ofstream(web(std::string(name) + ".ctr"), std::ios::binary) << count << "\r\n";
-            ASSERT_EQ(AddCounterFile(*data, web(std::string(name) + ".ctr")).outcome, AddCounterResult::Added);
+            ASSERT_EQ(AddCounterFile(*data, web(std::string(name) + ".ctr")).outcome,
+                      AddCounterResult::Added);
         }
         form = std::make_unique<TCtrForm>(*data, prompter, chooser, (root / "wc5").string());
         form->show();
@@ -85,7 +86,8 @@ TEST_F(CtrFormTest, ShowsEveryCounterAndTheFirstInTheBoxes)
     EXPECT_TRUE(form->saveButton()->isHidden());
     form->grab().save(QString::fromStdString((root.parent_path() / "kv_ctrform.png").string()));
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(2)).center());
     EXPECT_EQ(child<QLineEdit>("e_CounterName")->text(), "Files");
     EXPECT_EQ(form->recordLabel()->text(), "2");
 }
@@ -134,7 +136,8 @@ TEST_F(CtrFormTest, AddRefusesARegisteredFileAndCreatesANewOne)
 {
     chooser.queue(web("LINKS.CTR"));
     click("b_Add");
-    EXPECT_EQ(prompter.infos(), std::vector<std::string>{"A record currently exists for the counter " + web("Links.ctr")});
+    EXPECT_EQ(prompter.infos(),
+              std::vector<std::string>{"A record currently exists for the counter " + web("Links.ctr")});
     ASSERT_EQ(chooser.requests().size(), 1u);
     EXPECT_EQ(chooser.requests()[0].kind, "save");
     EXPECT_EQ(chooser.requests()[0].title, "Choose Existing Counter or Save as...");
@@ -155,7 +158,8 @@ TEST_F(CtrFormTest, AddRefusesARegisteredFileAndCreatesANewOne)
 TEST_F(CtrFormTest, DeleteAsksTwiceAndRenumbers)
 {
     QTreeWidget* list = form->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
     prompter.queueYesNo(true);
     prompter.queueYesNo(true);
     click("b_Delete");
