@@ -59,6 +59,16 @@ public:
     virtual void WriteErrorLog(const std::string& message) = 0;
 };
 
+// A call that ended, as the monitor saw it at the caller's log-off.
+struct FinishedCall
+{
+    int node = 0;
+    NodeSlot slot;        // the caller's slot as it stood: user id, navigator, speed, stamps
+    std::string name;     // the caller's name as the board holds it (Windows-1252)
+    bool newUser = false; // the caller had the new-user profile
+    int minutes = 0;      // time on, as the node list showed it
+};
+
 // Sounds and the actions that other parts of Kelvane take on a log-off and on the event tick.
 // Each does nothing until the part behind it is wired.
 class MonitorHooks
@@ -77,4 +87,6 @@ public:
     virtual void RunLogoffWcx(int32_t /*userId*/, int /*node*/, const std::string& /*speed*/, int /*type*/) {}
     // The event check, on every tenth poll while events are on.
     virtual void CheckEvents() {}
+    // Every finished call, after it was recorded in the last-caller files (the call history).
+    virtual void CallFinished(const FinishedCall& /*call*/) {}
 };

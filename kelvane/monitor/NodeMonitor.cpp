@@ -351,9 +351,16 @@ void NodeMonitor::callerLeft(int node)
 
     TUserRec user;
     int32_t cursor = 0;
-    if (m_server.GetUserById(static_cast<uint32_t>(userId), user, cursor) &&
-        SameText(user.SecurityProfile(0), m_hooks.NewUserProfile()))
-        m_hooks.PlayEventSound("New User Logged Out");
+    FinishedCall call;
+    call.node = node;
+    call.slot = s;
+    call.minutes = TimeOn(s.startStamp, s.latestStamp);
+    if (m_server.GetUserById(static_cast<uint32_t>(userId), user, cursor)) {
+        call.name = user.name();
+        call.newUser = SameText(user.SecurityProfile(0), m_hooks.NewUserProfile());
+        if (call.newUser)
+            m_hooks.PlayEventSound("New User Logged Out");
+    }
 
     // The caller's id and speed are kept for the log-off hook before the slot is cleared.
     const std::string speed = s.speedText();
@@ -364,4 +371,5 @@ void NodeMonitor::callerLeft(int node)
     m_hooks.CheckSysopMail();
     m_hooks.RefreshUserPanel();
     m_hooks.RunLogoffWcx(userId, node, speed, 4);
+    m_hooks.CallFinished(call);
 }
