@@ -43,5 +43,10 @@ CopyResult CopyPackageFile(const std::string& source, const std::string& target,
     const struct timespec times[2] = {st.st_mtim, st.st_mtim};
     if (::futimens(out.fd(), times) != 0)
         return CopyResult::Failed;
-    return out.commit(target) ? CopyResult::Copied : CopyResult::Failed;
+    if (replace)
+        return out.commit(target) ? CopyResult::Copied : CopyResult::Failed;
+    // Something may have appeared at the target meanwhile: it stays.
+    if (out.commitIfAbsent(target))
+        return CopyResult::Copied;
+    return ::lstat(target.c_str(), &existing) == 0 ? CopyResult::TargetExists : CopyResult::Failed;
 }

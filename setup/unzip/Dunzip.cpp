@@ -1,10 +1,12 @@
 #include "setup/unzip/Dunzip.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileIo.h"
 
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -284,13 +286,12 @@ int32_t Extractor::extractOne(zip_t* archive, const Member& m, std::vector<char>
                                 sizeText(freeBytes) + " free",
                             m.name);
         }
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp =
-                targetDir + ".dunzip-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m.mode);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
+        // A temporary name of the common kind, held locked while it is written: one left by a
+        // killed run is removed by the next extraction into this directory.
+        temp = TempPathFor(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m.mode);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
         if (fd < 0)
             return fail(UE_WRITE, "Cannot write in " + targetDir + ": " + std::strerror(errno), m.name);
     }
@@ -487,8 +488,11 @@ int32_t dunzip(uint8_t* r)
             effective.test = true;
         if (!effective.test && !effective.destination)
             result = UE_BADRECORD;
-        else
+        else {
+            if (!effective.test)
+                RemoveStaleTempFiles(effective.destination);
             result = Extractor(effective).run(archive, returnCount);
+        }
         break;
     }
     default:

@@ -17,7 +17,9 @@
 // 126 external program title 130, 134, 138 reserved (0)
 //
 // Extraction writes each member through a temporary file in its target directory and renames
-// it into place, so a damaged member never leaves a file cut short. With NoDirectoryNames a
+// it into place, so a damaged member never leaves a file cut short. Temporary files are named
+// and locked as common/AtomicFile's are; those a killed run left in the destination are
+// removed when the next extraction starts. With NoDirectoryNames a
 // member is written under its base name (after the last '/' or '\'); without it, below the
 // destination with its directories, and a member whose name is absolute or holds ".." is
 // refused. A member whose base name is empty, "." or ".." is refused either way; a refused

@@ -213,4 +213,16 @@ TEST_F(Unattended, KilledRunsLeaveEveryInstalledFileWhole)
                 << " bytes";
         }
     }
+
+    // A whole run of each package afterwards leaves no temporary file of the killed ones.
+    for (const TestPackage* p : {&other, &pkg}) {
+        const Result r =
+            RunSetup("--unattended --replace --dir '" + p->setupDir().string() + "'", pkg.home());
+        EXPECT_EQ(r.code, 0) << r.output;
+    }
+    for (const fs::path& dir : {pkg.setupDir(), other.setupDir(), app}) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(ReadAll(app / a[0].first), a[0].second);
 }

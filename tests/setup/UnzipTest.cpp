@@ -9,6 +9,8 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct Extraction
@@ -326,4 +328,24 @@ TEST(Dunzip, MemberHoldingMoreThanItDeclaresFailsWithoutReplacing)
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(ReadAll(dest / "x.bin"), "old");
     EXPECT_EQ(Listing(dest), std::vector<std::string>{"x.bin"});
+}
+
+TEST(Dunzip, TemporaryFilesOfAKilledRunAreRemovedByTheNext)
+{
+    TempDir t;
+    const fs::path dest = t.path() / "dest";
+    fs::create_directories(dest);
+    // A process that has ended stands for the killed run.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".a.txt.tmp-" + std::to_string(gone) + "-0";
+    WriteAll(dest / stale, "half a member");
+    WriteAll(dest / "keep.tmp", "a file of the user's");
+    WriteZip(t.path() / "a.zip", {{"a.txt", "a"}});
+    const Extraction e = Extract(t.path() / "a.zip", dest);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(Listing(dest), (std::vector<std::string>{"a.txt", "keep.tmp"}));
 }
