@@ -93,6 +93,11 @@ public:
         if (m_form.m_hooks.checkEvents)
             m_form.m_hooks.checkEvents();
     }
+    void CallFinished(const FinishedCall& call) override
+    {
+        if (m_form.m_hooks.callFinished)
+            m_form.m_hooks.callFinished(call);
+    }
 
 private:
     TForm1& m_form;
@@ -172,6 +177,9 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     m_pageLabel = new QLabel(m_pagePanel);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    // A long reason must not widen the window: the label takes the room there is, and its
+    // tool tip holds the whole text.
+    m_pageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pageLabel->hide();
     pageRow->addWidget(m_pageLabel, 1);
     column->addWidget(m_pagePanel);
@@ -319,6 +327,9 @@ void TForm1::buildMenus()
                                   QKeySequence(Qt::CTRL | Qt::Key_U), false);
     allUsers->setCheckable(true);
     addAction(view, QStringLiteral("miViewProperties"), QStringLiteral("View &Properties"), {}, false);
+    view->addSeparator();
+    addAction(view, QStringLiteral("miStatistics"), QStringLiteral("Today's S&tatistics"), {}, false);
+    addAction(view, QStringLiteral("miLogViewer"), QStringLiteral("L&og Viewer"), {}, false);
 
     QMenu* user = bar->addMenu(QStringLiteral("&User"));
     user->setObjectName(QStringLiteral("User1"));

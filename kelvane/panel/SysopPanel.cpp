@@ -138,8 +138,10 @@ public:
     {
         if (!pageLabel)
             return;
-        if (visible)
+        if (visible) {
             pageLabel->setText(FromCp1252(text));
+            pageLabel->setToolTip(FromCp1252(text));
+        }
         pageLabel->setVisible(visible);
     }
     void SetMailPicture(bool newMail) override

@@ -12,7 +12,6 @@
 #include "wcsrv/SqliteBoard.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -83,6 +82,15 @@ TEST(FormWiring, ThePanelServesTheMainWindow)
         EXPECT_TRUE(form.newMailButton()->isEnabled());
         ASSERT_TRUE(form.hooks().busMessage);
         ASSERT_TRUE(form.hooks().refreshUserPanel);
+
+        WriteTextLines(home + "data/pagemsg.2", {"Hi"});
+        form.busMessage("KV_PAGE_SYSOP", 2, 0);
+        const int narrowest = form.pageLabel()->parentWidget()->minimumSizeHint().width();
+        const std::string longReason(300, 'x');
+        WriteTextLines(home + "data/pagemsg.2", {longReason});
+        form.busMessage("KV_PAGE_SYSOP", 2, 0);
+        EXPECT_EQ(form.pageLabel()->parentWidget()->minimumSizeHint().width(), narrowest) << "a long reason widens the window";
+        EXPECT_EQ(form.pageLabel()->toolTip().toStdString(), "Page from: Ann Archer on node 2 - Reason: " + longReason);
 
         WriteTextLines(home + "data/pagemsg.2", {"Cannot download"});
         form.busMessage("KV_PAGE_SYSOP", 2, 0);
