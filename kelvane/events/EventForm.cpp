@@ -119,8 +119,9 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     auto* days = new QGroupBox("Days To Run", this);
     days->setObjectName("gb_Days");
     auto* daysRow = new QHBoxLayout(days);
-    const char* const dayNames[7][2] = {{"cb_Sun", "Sun"}, {"cb_mon", "Mon"}, {"cb_Tue", "Tue"}, {"cb_Wed", "Wed"},
-                                        {"cb_Thr", "Thu"}, {"cb_Fri", "Fri"}, {"cb_Sat", "Sat"}};
+    const char* const dayNames[7][2] = {{"cb_Sun", "Sun"}, {"cb_mon", "Mon"}, {"cb_Tue", "Tue"},
+                                        {"cb_Wed", "Wed"}, {"cb_Thr", "Thu"}, {"cb_Fri", "Fri"},
+                                        {"cb_Sat", "Sat"}};
     for (int d = 0; d < 7; ++d) {
         m_days[d] = new QCheckBox(dayNames[d][1], days);
         m_days[d]->setObjectName(dayNames[d][0]);
@@ -493,11 +494,11 @@ void TEventForm::b_TestClick()
 {
     const std::string program = ToCp1252(m_program->text());
     if (!program.empty() && PathExists(program)) {
-        const int result =
-            m_s.execEventApp ? m_s.execEventApp(program, ToCp1252(m_params->text()),
-                                                m_runMini->isChecked() ? lsmMinimizedNoActivate : lsmShow,
-                                                ToCp1252(m_workDir->text()))
-                             : 0;
+        const int result = m_s.execEventApp
+                               ? m_s.execEventApp(program, ToCp1252(m_params->text()),
+                                                  m_runMini->isChecked() ? lsmMinimizedNoActivate : lsmShow,
+                                                  ToCp1252(m_workDir->text()))
+                               : 0;
         if (result < 32)
             m_s.prompter.showWarning("Error occurred trying to run Event!");
         return;

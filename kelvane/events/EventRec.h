@@ -13,10 +13,20 @@ struct TEventRec
 {
     static constexpr std::size_t Size = 1244;
 
-    enum : std::size_t
-    {
-        oNumber = 0, oHasRun = 8, oEventOn = 9, oDays = 10, oHour = 20, oMinute = 24, oRunMinimized = 28,
-        oName = 42, wName = 60, oDescription = 102, oProgram = 362, oParameters = 622, oWorkDir = 882,
+    enum : std::size_t {
+        oNumber = 0,
+        oHasRun = 8,
+        oEventOn = 9,
+        oDays = 10,
+        oHour = 20,
+        oMinute = 24,
+        oRunMinimized = 28,
+        oName = 42,
+        wName = 60,
+        oDescription = 102,
+        oProgram = 362,
+        oParameters = 622,
+        oWorkDir = 882,
         wText = 260
     };
 

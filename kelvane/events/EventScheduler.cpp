@@ -61,9 +61,9 @@ void EventScheduler::CheckEvents()
         if (m_s.status)
             m_s.status("Running Event: " + event.name());
         if (PathExists(event.program())) {
-            const int result = ExecEventApp(event.program(), event.parameters(),
-                                            event.runMinimized() ? lsmMinimizedNoActivate : lsmShow,
-                                            event.workDir());
+            const int result =
+                ExecEventApp(event.program(), event.parameters(),
+                             event.runMinimized() ? lsmMinimizedNoActivate : lsmShow, event.workDir());
             const CalendarTime at = m_s.clock.now();
             m_s.logs.WriteEventLog(m_s.formatter.shortDate(at) + " " + m_s.formatter.longTime(at) +
                                    (result >= 32 ? " Event Executed: " : " ** Failed to Launch Event: ") +

@@ -16,7 +16,10 @@
 class EventsWiring::ResetStore : public EventResetStore
 {
 public:
-    ResetStore(KelvaneSettings& settings, std::string iniFile) : m_settings(settings), m_ini(std::move(iniFile)) {}
+    ResetStore(KelvaneSettings& settings, std::string iniFile)
+        : m_settings(settings), m_ini(std::move(iniFile))
+    {
+    }
     bool resetToday() const override { return m_settings.eventsResetToday; }
     int32_t resetDate() const override { return m_settings.eventsResetDate; }
     void storeReset(bool today, int32_t date) override
@@ -40,9 +43,9 @@ EventsWiring::EventsWiring(TForm1& form, EventsParts parts) : m_form(form), m_pa
     m_events = std::make_unique<TEventData>(dataDir, m_parts.prompter);
     m_wcx = std::make_unique<TWCXData>(dataDir, m_parts.prompter, m_parts.launcher,
                                        [&form] { return form.wcHomeDir(); });
-    m_scheduler = std::make_unique<EventScheduler>(EventScheduler::Services{
-        *m_events, m_parts.launcher, m_parts.clock, form.formatter(), form.logs(), *m_reset,
-        [&form](const std::string& text) { form.setStatusText(text); }});
+    m_scheduler = std::make_unique<EventScheduler>(
+        EventScheduler::Services{*m_events, m_parts.launcher, m_parts.clock, form.formatter(), form.logs(),
+                                 *m_reset, [&form](const std::string& text) { form.setStatusText(text); }});
 
     FormHooks& hooks = form.hooks();
     hooks.checkEvents = [this] { m_scheduler->CheckEvents(); };
@@ -78,14 +81,14 @@ void EventsWiring::EventSetupCommand()
     QTimer* poll = m_form.pollTimer();
     poll->stop();
     {
-        TEventForm dialog(TEventForm::Services{*m_events, m_parts.prompter, m_parts.chooser,
-                                               [this](const std::string& program, const std::string& params,
-                                                      int show, const std::string& dir) {
-                                                   return m_scheduler->ExecEventApp(program, params, show, dir);
-                                               },
-                                               m_form.wcHomeDir(),
-                                               [this](int topic) { m_form.showHelp(topic); }},
-                          &m_form);
+        TEventForm dialog(
+            TEventForm::Services{*m_events, m_parts.prompter, m_parts.chooser,
+                                 [this](const std::string& program, const std::string& params, int show,
+                                        const std::string& dir) {
+                                     return m_scheduler->ExecEventApp(program, params, show, dir);
+                                 },
+                                 m_form.wcHomeDir(), [this](int topic) { m_form.showHelp(topic); }},
+            &m_form);
         dialog.exec();
     }
     poll->setInterval(m_form.settings().pollIntervalMs());
@@ -107,16 +110,16 @@ void EventsWiring::OpenSetup(const std::string& mode, int appButton)
     KelvaneSettings& settings = m_form.settings();
     const int nodes = settings.maxNodes();
     {
-        TSetup dialog(
-            TSetup::Services{m_parts.server, m_form.userData(), *m_wcx, settings, m_parts.prompter, m_parts.chooser,
-                             m_parts.sounds, m_parts.programDir, m_form.userData().dataDir(),
-                             [this](const std::string& dir) { m_form.setWcHomeDir(dir); },
-                             [this](const std::array<int32_t, 5>& switches) {
-                                 if (m_parts.lock)
-                                     m_parts.lock->SetSwitches(switches);
-                             },
-                             [this](int topic) { m_form.showHelp(topic); }},
-            mode, appButton, &m_form);
+        TSetup dialog(TSetup::Services{m_parts.server, m_form.userData(), *m_wcx, settings, m_parts.prompter,
+                                       m_parts.chooser, m_parts.sounds, m_parts.programDir,
+                                       m_form.userData().dataDir(),
+                                       [this](const std::string& dir) { m_form.setWcHomeDir(dir); },
+                                       [this](const std::array<int32_t, 5>& switches) {
+                                           if (m_parts.lock)
+                                               m_parts.lock->SetSwitches(switches);
+                                       },
+                                       [this](int topic) { m_form.showHelp(topic); }},
+                      mode, appButton, &m_form);
         dialog.exec();
     }
     // What the main window takes from the dialog.

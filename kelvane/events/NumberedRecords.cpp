@@ -13,7 +13,9 @@ NumberedRecords::NumberedRecords(std::string path, std::string tempPath, std::si
 
 int NumberedRecords::count(std::string& error) const
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(m_file.path().c_str(), &st) != 0) {
         if (errno == ENOENT)
             return 0;

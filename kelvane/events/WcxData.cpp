@@ -20,7 +20,8 @@ bool EndsWithWcx(const std::string& name)
 
 TWCXData::TWCXData(const std::string& dataDir, Prompter& prompter, Launcher& launcher,
                    std::function<std::string()> wcHomeDir)
-    : m_file(WithTrailingBackslash(dataDir) + FileName, WithTrailingBackslash(dataDir) + TempName, TWcxRec::Size),
+    : m_file(WithTrailingBackslash(dataDir) + FileName, WithTrailingBackslash(dataDir) + TempName,
+             TWcxRec::Size),
       m_prompter(prompter), m_launcher(launcher), m_wcHomeDir(std::move(wcHomeDir))
 {
 }
@@ -139,8 +140,8 @@ std::string TWCXData::LogoffParams(int32_t userId, int node, int32_t type, const
            QuoteIfBlank(speed) + " VESKEY";
 }
 
-TWCXData::LogoffResult TWCXData::RunLogoffWcx(int32_t userId, int node, const std::string& speed, int32_t type,
-                                              const std::string& programDir)
+TWCXData::LogoffResult TWCXData::RunLogoffWcx(int32_t userId, int node, const std::string& speed,
+                                              int32_t type, const std::string& programDir)
 {
     const bool local = SameText(speed, "local");
     const int n = PeekWcxCount();
@@ -159,8 +160,9 @@ TWCXData::LogoffResult TWCXData::RunLogoffWcx(int32_t userId, int node, const st
     const std::string home = homeDir();
     if (!PathExists(FindFileNoCase(home, KvRunWcxName)))
         return LogoffResult::NothingToRun;
-    const int result = exec(FindFileNoCase(home, RunnerName), LogoffParams(userId, node, type, programDir, home, speed),
-                            match.runMinimized() ? lsmMinimizedNoActivate : lsmShow);
+    const int result =
+        exec(FindFileNoCase(home, RunnerName), LogoffParams(userId, node, type, programDir, home, speed),
+             match.runMinimized() ? lsmMinimizedNoActivate : lsmShow);
     return result >= 32 ? LogoffResult::Started : LogoffResult::Failed;
 }
 

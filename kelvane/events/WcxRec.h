@@ -14,11 +14,19 @@ struct TWcxRec
     // The when-to-run type raised when a caller logs off (line 4 of wcxrtype.dat).
     static constexpr int32_t LogoffType = 4;
 
-    enum : std::size_t
-    {
-        oNumber = 0, oWhenToRun = 4, oRunMinimized = 8, oRunLocal = 12, oName = 16, wName = 100,
-        oParameters = 116, wParameters = 200, oConfigProgram = 316, wConfigProgram = 100,
-        oConfigParameters = 416, wConfigParameters = 200
+    enum : std::size_t {
+        oNumber = 0,
+        oWhenToRun = 4,
+        oRunMinimized = 8,
+        oRunLocal = 12,
+        oName = 16,
+        wName = 100,
+        oParameters = 116,
+        wParameters = 200,
+        oConfigProgram = 316,
+        wConfigProgram = 100,
+        oConfigParameters = 416,
+        wConfigParameters = 200
     };
 
     std::array<uint8_t, Size> bytes{};
@@ -41,7 +49,10 @@ struct TWcxRec
     void setParameters(std::string_view t) { SetText(bytes.data(), oParameters, wParameters, t); }
     std::string configProgram() const { return GetText(bytes.data(), oConfigProgram, wConfigProgram); }
     void setConfigProgram(std::string_view t) { SetText(bytes.data(), oConfigProgram, wConfigProgram, t); }
-    std::string configParameters() const { return GetText(bytes.data(), oConfigParameters, wConfigParameters); }
+    std::string configParameters() const
+    {
+        return GetText(bytes.data(), oConfigParameters, wConfigParameters);
+    }
     void setConfigParameters(std::string_view t)
     {
         SetText(bytes.data(), oConfigParameters, wConfigParameters, t);

@@ -98,8 +98,8 @@ TSetup::TSetup(Services services, std::string setupMode, int appButton, QWidget*
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl1");
-    const char* const names[6][2] = {{"ts_General", "&General"},   {"ts_Sounds", "So&unds"},
-                                     {"ts_AppBar", "&AppBar"},     {"ts_NewUsers", "&New Users"},
+    const char* const names[6][2] = {{"ts_General", "&General"},  {"ts_Sounds", "So&unds"},
+                                     {"ts_AppBar", "&AppBar"},    {"ts_NewUsers", "&New Users"},
                                      {"ts_WCX", "&WCX Programs"}, {"ts_Password", "Passwor&d Protect"}};
     QWidget* page[6];
     for (int i = 0; i < 6; ++i) {
@@ -622,7 +622,8 @@ void TSetup::showWcx(int number)
     m_wcxNumber = r.number();
     m_wcxName->setText(FromCp1252(r.name()));
     m_wcxParams->setText(FromCp1252(r.parameters()));
-    m_whenToRun->setCurrentIndex(r.whenToRun() >= 0 && r.whenToRun() < m_whenToRun->count() ? r.whenToRun() : -1);
+    m_whenToRun->setCurrentIndex(r.whenToRun() >= 0 && r.whenToRun() < m_whenToRun->count() ? r.whenToRun()
+                                                                                            : -1);
     m_cfgName->setText(FromCp1252(r.configProgram()));
     m_cfgParams->setText(FromCp1252(r.configParameters()));
     m_runMin->setEnabled(r.whenToRun() >= TWcxRec::LogoffType);
@@ -690,7 +691,8 @@ void TSetup::bt_AddClick()
         return;
     }
     std::string path;
-    if (!m_s.chooser.openFile("Select a wcx Program...", WithTrailingBackslash(ToCp1252(m_wcDirectory->text())),
+    if (!m_s.chooser.openFile("Select a wcx Program...",
+                              WithTrailingBackslash(ToCp1252(m_wcDirectory->text())),
                               "wcCODE Programs (*.WCX *.wcx);;All Files (*)", path))
         return;
     const std::string name = WithoutWcx(BaseName(path));
@@ -838,7 +840,8 @@ void TSetup::BitBtn1Click()
         std::array<int32_t, 5> switches{};
         switches[0] = m_protect->isChecked() ? -1 : 0;
         for (int i = 0; i < 4; ++i)
-            switches[static_cast<std::size_t>(i + 1)] = m_features[static_cast<std::size_t>(i)]->isChecked() ? -1 : 0;
+            switches[static_cast<std::size_t>(i + 1)] =
+                m_features[static_cast<std::size_t>(i)]->isChecked() ? -1 : 0;
         extra.setZTag(switches[0]);
         for (int i = 1; i <= 4; ++i)
             extra.setReserved(i, switches[static_cast<std::size_t>(i)]);

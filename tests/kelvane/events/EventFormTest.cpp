@@ -131,10 +131,10 @@ TEST_F(EventFormTest, SpinButtonsStopAtTheEndsWithoutWrapping)
         const char* before;
         const char* after;
     } cases[] = {
-        {"e_hour", "sb_hourUp", "23", "23"},   {"e_hour", "sb_HourDown", "00", "00"},
-        {"e_hour", "sb_hourUp", "09", "10"},   {"e_hour", "sb_HourDown", "10", "09"},
-        {"e_Mins", "sb_MinsUp", "59", "59"},   {"e_Mins", "sb_MinsDown", "00", "00"},
-        {"e_Mins", "sb_MinsUp", "30", "31"},   {"e_Mins", "sb_MinsDown", "01", "00"},
+        {"e_hour", "sb_hourUp", "23", "23"}, {"e_hour", "sb_HourDown", "00", "00"},
+        {"e_hour", "sb_hourUp", "09", "10"}, {"e_hour", "sb_HourDown", "10", "09"},
+        {"e_Mins", "sb_MinsUp", "59", "59"}, {"e_Mins", "sb_MinsDown", "00", "00"},
+        {"e_Mins", "sb_MinsUp", "30", "31"}, {"e_Mins", "sb_MinsDown", "01", "00"},
     };
     for (const Case& c : cases) {
         typeInto(c.edit, c.before);
@@ -242,7 +242,8 @@ TEST_F(EventFormTest, TestStartsTheProgramOrSaysWhy)
     click("b_Add");
     typeInto("e_Program", QString::fromStdString(home + "missing.sh"));
     click("b_Test");
-    EXPECT_EQ(prompter.warnings(), std::vector<std::string>{"Error:  Program " + home + "missing.sh Not Found!"});
+    EXPECT_EQ(prompter.warnings(),
+              std::vector<std::string>{"Error:  Program " + home + "missing.sh Not Found!"});
 
     touch(home + "present.sh");
     typeInto("e_Program", QString::fromStdString(home + "present.sh"));

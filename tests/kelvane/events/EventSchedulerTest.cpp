@@ -37,9 +37,9 @@ protected:
         touch(program, "#!/bin/sh\n");
         events = std::make_unique<TEventData>(dataDir, prompter);
         logs = std::make_unique<Logs>(home, formatter, clock);
-        scheduler = std::make_unique<EventScheduler>(EventScheduler::Services{
-            *events, launcher, clock, formatter, *logs, reset,
-            [this](const std::string& text) { statusTexts.push_back(text); }});
+        scheduler = std::make_unique<EventScheduler>(
+            EventScheduler::Services{*events, launcher, clock, formatter, *logs, reset,
+                                     [this](const std::string& text) { statusTexts.push_back(text); }});
     }
 
     // An event on every weekday at hh:mm.
@@ -108,14 +108,10 @@ TEST_F(EventSchedulerTest, WhichEventsRunAtACheck)
         int hour, minute;
         bool on, wednesday, runs;
     } cases[] = {
-        {"passed at start", 9, 0, true, true, true},
-        {"later today", 15, 1, true, true, false},
-        {"switched off", 9, 0, false, true, false},
-        {"no day byte", 9, 0, true, false, false},
-        {"hour 24", 24, 0, true, true, false},
-        {"minute 60", 9, 60, true, true, false},
-        {"hour 99", 99, 99, true, true, false},
-        {"negative hour", -1, 0, true, true, false},
+        {"passed at start", 9, 0, true, true, true}, {"later today", 15, 1, true, true, false},
+        {"switched off", 9, 0, false, true, false},  {"no day byte", 9, 0, true, false, false},
+        {"hour 24", 24, 0, true, true, false},       {"minute 60", 9, 60, true, true, false},
+        {"hour 99", 99, 99, true, true, false},      {"negative hour", -1, 0, true, true, false},
     };
     for (const Case& c : cases) {
         TEventRec e;
@@ -182,8 +178,7 @@ TEST_F(EventSchedulerTest, StoppedOverNightTheEventsRunTheNextDayAndARestartRuns
     EXPECT_EQ(launches(), 2) << "the event runs on the next day";
 
     // A restart the same day, even in a new process with the stored flags, runs nothing again.
-    EventScheduler again(
-        EventScheduler::Services{*events, launcher, clock, formatter, *logs, reset, {}});
+    EventScheduler again(EventScheduler::Services{*events, launcher, clock, formatter, *logs, reset, {}});
     setClock(2026, 12, 10, 9, 0, 0);
     again.CheckEvents();
     setClock(2026, 12, 10, 0, 30, 0); // hour 0 with the flag lost: still the same day
@@ -230,7 +225,8 @@ TEST_F(EventSchedulerTest, ARefusedLaunchIsLoggedAndCountsAsRun)
     setClock(2026, 12, 9, 9, 0, 0);
     launcher.setResult(leFileNotFound);
     scheduler->CheckEvents();
-    EXPECT_NE(eventLog().find("12/09/2026 09:00:00 ** Failed to Launch Event: Refused\r\n"), std::string::npos);
+    EXPECT_NE(eventLog().find("12/09/2026 09:00:00 ** Failed to Launch Event: Refused\r\n"),
+              std::string::npos);
     scheduler->CheckEvents();
     EXPECT_EQ(launches(), 1);
 }

@@ -23,9 +23,9 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("kvevents-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("kvevents-" + std::string(info->test_suite_name()) +
+                                                      "-" + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         home = (root / "home").string() + "/";
         dataDir = home + "data/";

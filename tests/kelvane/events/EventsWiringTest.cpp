@@ -35,7 +35,8 @@ protected:
     {
         FormFixture::SetUp();
         for (const char* name : {"Sounds.dat", "wcxrtype.dat"})
-            std::filesystem::copy_file(std::string(KV_TEST_SOURCE_DIR) + "/data/" + name, home + "data/" + name);
+            std::filesystem::copy_file(std::string(KV_TEST_SOURCE_DIR) + "/data/" + name,
+                                       home + "data/" + name);
     }
     void TearDown() override
     {
@@ -118,8 +119,8 @@ TEST_F(EventsWiringTest, ARemoteCallsLogoffStartsKvrunwcxAndALocalOneNothing)
     EXPECT_LT(elapsed.elapsed(), 1500) << "the poll does not wait for the result text";
     auto starts = runnerLaunches();
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].params, "-r \"kvrunwcx\" " + std::to_string(ann.Id()) + " 3 4 " + home + " " + boardDir +
-                                    " 28800 VESKEY");
+    EXPECT_EQ(starts[0].params, "-r \"kvrunwcx\" " + std::to_string(ann.Id()) + " 3 4 " + home + " " +
+                                    boardDir + " 28800 VESKEY");
     EXPECT_EQ(form->statusBar()->currentMessage(), "Program Executed Normally");
     QTRY_VERIFY_WITH_TIMEOUT(form->statusBar()->currentMessage().isEmpty(), 5000);
 
@@ -174,7 +175,8 @@ TEST_F(EventsWiringTest, EventSetupStopsThePollWhileTheDialogIsOpen)
     bool pollWasActive = true;
     whenOpen<TEventForm>([&](TEventForm& dialog) {
         pollWasActive = form->pollTimer()->isActive();
-        dialog.grab().save(QString::fromStdString(std::string(KV_TEST_BIN_DIR) + "/../event-setup-empty.png"));
+        dialog.grab().save(
+            QString::fromStdString(std::string(KV_TEST_BIN_DIR) + "/../event-setup-empty.png"));
         clickButton(dialog, "b_Close");
     });
     command->trigger();

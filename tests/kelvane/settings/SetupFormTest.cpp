@@ -1,11 +1,11 @@
 // The Setup dialog over a real board and a Kelvane home, driven as the sysop drives it.
 
+#include "kelvane/settings/SetupForm.h"
 #include "common/Profile.h"
 #include "common/TextFile.h"
 #include "kelvane/db/ExtraUserRec.h"
 #include "kelvane/events/WcxData.h"
 #include "kelvane/settings/SetupFile.h"
-#include "kelvane/settings/SetupForm.h"
 #include "platform/ScriptedFileChooser.h"
 
 #include "tests/kelvane/app/FormFixture.h"
@@ -52,8 +52,8 @@ protected:
     TSetup& open(const std::string& mode = "", int button = 1)
     {
         dialog = std::make_unique<TSetup>(
-            TSetup::Services{*board, form->userData(), *wcx, form->settings(), prompter, chooser, sounds, home,
-                             dataDir, [this](const std::string& dir) { newHome = dir; },
+            TSetup::Services{*board, form->userData(), *wcx, form->settings(), prompter, chooser, sounds,
+                             home, dataDir, [this](const std::string& dir) { newHome = dir; },
                              [this](const std::array<int32_t, 5>& s) { switches = s; },
                              [this](int topic) { helpTopics.push_back(topic); }},
             mode, button);
@@ -117,7 +117,8 @@ TEST_F(SetupFormTest, OpenedFromButtonSevenShowsItsProgramOnTheAppBarPage)
     std::filesystem::create_directories(home + "tools");
     std::ofstream(program) << "#!/bin/sh\n";
     ASSERT_TRUE(WriteProfileString(dataDir + "plsetup.cfg", "ToolBar Applications", "App7", program));
-    ASSERT_TRUE(WriteProfileString(dataDir + "plsetup.cfg", "ToolBar Applications", "Params7", "Current Node"));
+    ASSERT_TRUE(
+        WriteProfileString(dataDir + "plsetup.cfg", "ToolBar Applications", "Params7", "Current Node"));
     open("AppBar", 7);
     EXPECT_EQ(dialog->pages()->currentIndex(), TSetup::AppBar);
     EXPECT_EQ(get<QListWidget>("AppList")->currentRow(), 6);
@@ -153,7 +154,9 @@ TEST_F(SetupFormTest, PasswordsThatCannotBeReadBackAreRefusedWithTheReason)
     } cases[] = {
         {" secret ", "A password may not begin and end with a blank."},
         {QString::fromUtf8("caf\xC3\xBE"), "\xC3\xBE"}, // þ
-        {QString::fromUtf8("\xC3\xBF" "es"), "\xC3\xBF"}, // ÿ
+        {QString::fromUtf8("\xC3\xBF"
+                           "es"),
+         "\xC3\xBF"}, // ÿ
         {"trailing ", nullptr},
         {" leading", nullptr},
     };
@@ -164,8 +167,8 @@ TEST_F(SetupFormTest, PasswordsThatCannotBeReadBackAreRefusedWithTheReason)
         typeInto("e_Password", c.typed);
         click("BitBtn1");
         if (c.reason) {
-            ASSERT_EQ(prompter.warnings().size(), 1u)
-                << c.typed.toStdString() << " typed as " << get<QLineEdit>("e_Password")->text().toStdString();
+            ASSERT_EQ(prompter.warnings().size(), 1u) << c.typed.toStdString() << " typed as "
+                                                      << get<QLineEdit>("e_Password")->text().toStdString();
             EXPECT_NE(prompter.warnings()[0].find(c.reason), std::string::npos) << prompter.warnings()[0];
             EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
             EXPECT_EQ(dialog->pages()->currentIndex(), TSetup::PasswordProtect);
