@@ -197,14 +197,22 @@ TUserReport::TUserReport(ReportBuilderServices services, std::function<void(int)
     m_statusBar->addWidget(m_thirdPanel, 1);
     column->addWidget(m_statusBar);
 
-    hint(m_fieldList, "Double Click Field Name to Add to Report List");
-    hint(m_reportList, "Double Click Field Name to Remove from Report List");
+    hint(m_fieldList->viewport(), "Double Click Field Name to Add to Report List");
+    hint(m_reportList->viewport(), "Double Click Field Name to Remove from Report List");
     hint(m_save, "Save Report to file");
     hint(m_view, "View's Report Just Saved");
     hint(m_matchAll, "Resets Match Requirements");
     m_save->installEventFilter(this);
     m_matchAll->installEventFilter(this);
     installEventFilter(this);
+    setMouseTracking(true);
+    for (QWidget* w : {static_cast<QWidget*>(m_statusBar), static_cast<QWidget*>(m_status),
+                       static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_thirdPanel)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    for (QPushButton* b : m_reportButtons)
+        b->setMouseTracking(true);
 }
 
 TUserReport::~TUserReport() = default;
@@ -212,7 +220,12 @@ TUserReport::~TUserReport() = default;
 void TUserReport::hint(QWidget* widget, const char* text)
 {
     m_hints.emplace_back(widget, text);
-    widget->setToolTip(QString::fromLatin1(text));
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    if (QWidget* list = widget->parentWidget(); list && (list == m_fieldList || list == m_reportList))
+        list->setToolTip(QString::fromLatin1(text));
+    else
+        widget->setToolTip(QString::fromLatin1(text));
 }
 
 QString TUserReport::statusText() const
@@ -432,8 +445,15 @@ void TUserReport::clearProgress()
 bool TUserReport::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Enter) {
-        if (watched == this || watched == m_statusBar) {
+    if (type == QEvent::MouseMove) {
+        // Hovering: a control shows its hint; the form itself or the status bar clears it. Mouse
+        // moves, not enter events, so that the pointer resting where it was when a modal box
+        // closes takes no text away.
+        if (watched == this) {
+            const QWidget* under = childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (!under || under == m_statusBar || m_statusBar->isAncestorOf(under) || under == m_output)
+                m_status->clear();
+        } else if (watched == m_statusBar || m_statusBar->isAncestorOf(qobject_cast<QWidget*>(watched))) {
             m_status->clear();
         } else {
             for (const auto& [widget, text] : m_hints)

@@ -204,13 +204,14 @@ TEST_F(Window, ARightClickDefinesAReportButtonAndALeftClickLoadsIt)
     EXPECT_EQ(find<QComboBox>("Match_Value")->itemText(0), " ");
 
     // Hovering the button shows its hint in the status bar; hovering the form clears it.
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(find<QPushButton>("Report2"), &enter);
+    QTest::mouseMove(find<QPushButton>("Report2"));
     EXPECT_EQ(dialog->statusText(), "Callers from Boston");
-    QApplication::sendEvent(dialog.get(), &enter);
+    QTest::mouseMove(dialog.get(), QPoint(2, 2));
     EXPECT_EQ(dialog->statusText(), "");
-    QApplication::sendEvent(find<QListWidget>("ListBox1"), &enter);
+    QTest::mouseMove(find<QListWidget>("ListBox1")->viewport());
     EXPECT_EQ(dialog->statusText(), "Double Click Field Name to Add to Report List");
+    QTest::mouseMove(find<QWidget>("StatusBar1"));
+    EXPECT_EQ(dialog->statusText(), "");
 }
 
 TEST_F(Window, TheDateListSwitchesTheShortDateAndHelpOpensTopic210)
