@@ -222,11 +222,18 @@ bool TUserData::AddLastCaller(int node, const NodeSlot& slot)
     rec.setLogoffTime(FileTimeTimeText(slot.latestStamp));
     rec.setLogDate(FileTimeDateText(slot.latestStamp));
 
-    extra.setConnType(rec.ConnType());
-    extra.setSpeed(rec.Speed());
-    extra.setLogonTime(rec.LogonTime());
-    extra.setLogoffTime(rec.LogoffTime());
-    extra.setLogDate(rec.LogDate());
+    // What the call did not make known (no speed, no time stamp) never replaces what the extra
+    // record knows from earlier calls.
+    if (!speed.empty()) {
+        extra.setConnType(rec.ConnType());
+        extra.setSpeed(rec.Speed());
+    }
+    if (slot.startStamp != 0)
+        extra.setLogonTime(rec.LogonTime());
+    if (slot.latestStamp != 0) {
+        extra.setLogoffTime(rec.LogoffTime());
+        extra.setLogDate(rec.LogDate());
+    }
     // Written where it was found: the same place as its exID while the numbering holds, and
     // never over another user's record when it does not.
     bool ok = WriteExtraRecord(extra, position);

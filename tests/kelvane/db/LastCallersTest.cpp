@@ -92,6 +92,24 @@ TEST_F(LastCallers, FirstCallCreatesBothFilesAndUpdatesTheExtraRecord)
     EXPECT_FALSE(fs::exists(path("pl_temp.Atp")));
 }
 
+// A call whose speed and times the board never showed leaves the extra record's known values.
+TEST_F(LastCallers, UnknownValuesOfACallNeverReplaceKnownOnes)
+{
+    ASSERT_TRUE(data->AddExtraRecord(ann));
+    ASSERT_TRUE(data->AddLastCaller(3, slotFor(ann, "28800")));
+    NodeSlot blank = slotFor(ann, "");
+    blank.startStamp = 0;
+    blank.latestStamp = 0;
+    ASSERT_TRUE(data->AddLastCaller(4, blank));
+    TExtraUserRec extra;
+    ASSERT_TRUE(data->FindExtraRecord(extra, ann));
+    EXPECT_EQ(extra.ConnType(), "Ansi");
+    EXPECT_EQ(extra.Speed(), "28800");
+    EXPECT_EQ(extra.LogonTime(), "23:50");
+    EXPECT_EQ(extra.LogoffTime(), "00:10");
+    EXPECT_EQ(extra.LogDate(), "12/07/26");
+}
+
 TEST_F(LastCallers, TheExtraRecordIsUpdatedWhereItLiesEvenWithABrokenNumbering)
 {
     // Bob's record claims number 1, which is Ann's place: Ann's record must stay as it is.
