@@ -13,6 +13,7 @@
 #include "kelvane/reports/ReportCommand.h"
 #include "kelvane/settings/ShippedData.h"
 #include "kelvane/users/UsersWiring.h"
+#include "platform/AppIcon.h"
 #include "platform/InstanceBus.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtLauncher.h"
@@ -69,10 +70,21 @@ bool Option(int argc, char** argv, int& i, const char* name, std::string& value,
     return false;
 }
 
+// The files shipped with the program: beside it in data/ (the build tree, an unpacked
+// archive), else in ../share/kelvane/data/ (a tree made by cmake --install).
+std::string ShippedDataDirectory(const QString& exeDir)
+{
+    const QString beside = exeDir + QStringLiteral("/data");
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/kelvane/data"));
+    if (!QFileInfo(beside).isDir() && QFileInfo(installed).isDir())
+        return installed.toStdString();
+    return beside.toStdString();
+}
+
 QString HelpDirectory(const std::string& dataDir, const QString& exeDir)
 {
     const QStringList candidates = {QString::fromStdString(dataDir) + QStringLiteral("help"),
-                                    exeDir + QStringLiteral("/data/help"),
+                                    QString::fromStdString(ShippedDataDirectory(exeDir)) + QStringLiteral("/help"),
                                     QStringLiteral(KV_SOURCE_DATA_DIR "/help")};
     for (const QString& dir : candidates)
         if (QFileInfo(dir + QStringLiteral("/index.html")).isFile())
@@ -182,6 +194,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.16 Build 36"));
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("kelvane")));
 
     // A termination signal from here on closes the window in order once the main loop runs.
     QuitOnSignals(&app);
@@ -214,7 +227,7 @@ int main(int argc, char** argv)
 
     ForcePath(paths.dataDir);
     ForcePath(DirName(paths.iniFile));
-    CopyMissingShippedData(exeDir.toStdString() + "/data", paths.dataDir);
+    CopyMissingShippedData(ShippedDataDirectory(exeDir), paths.dataDir);
 
     QtPrompter prompter;
     QtLauncher launcher;
@@ -242,7 +255,7 @@ int main(int argc, char** argv)
     // The user panel and notes, pages, mail check, launchers, display properties and lock.
     QtFileChooser chooser(&form);
     SysopPanelWiring sysopPanel(form, {board, prompter, launcher, sounds, chooser, paths.home,
-                                       exeDir.toStdString() + "/data/images"});
+                                       ShippedDataDirectory(exeDir) + "/images"});
     // Web counters and the activity viewer.
     CountersWiring counters(form,
                             {prompter, [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
