@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 
 #include "kelvane/monitor/ProgressPanel.h"
+#include "kelvane/reports/DefineButtonDlg.h"
 #include "kelvane/reports/UserReport.h"
 
 #include <QApplication>
@@ -226,6 +227,31 @@ TEST_F(Window, TheDateListSwitchesTheShortDateAndHelpOpensTopic210)
     click("ViewReport", Qt::RightButton);
     EXPECT_EQ(dialog->builder().textViewer(), "/opt/tools/textview");
     EXPECT_TRUE(dialog->isVisible());
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+TEST(DefineButtonName, TakesATitleOfTenCharactersAndAHint)
+{
+    reports::TGetStringDlg dlg(QStringLiteral("Empty"), QString());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.windowTitle(), "Define Button Name");
+    // The title box has the focus with its text selected: typing replaces it.
+    QTest::keyClicks(QApplication::focusWidget(), "Callers of Tampa");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "Everyone who calls from Tampa");
+    EXPECT_EQ(dlg.title(), "Callers of");
+    EXPECT_EQ(dlg.hint(), "Everyone who calls from Tampa");
+    dlg.grab().save(ScreenshotPath("define-button-name.png"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 } // namespace
