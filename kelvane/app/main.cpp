@@ -11,6 +11,7 @@
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/panel/FormWiring.h"
 #include "kelvane/reports/ReportCommand.h"
+#include "kelvane/reports/ReportsWiring.h"
 #include "kelvane/settings/ShippedData.h"
 #include "kelvane/users/UsersWiring.h"
 #include "platform/AppIcon.h"
@@ -256,6 +257,10 @@ int main(int argc, char** argv)
     QtFileChooser chooser(&form);
     SysopPanelWiring sysopPanel(form, {board, prompter, launcher, sounds, chooser, paths.home,
                                        ShippedDataDirectory(exeDir) + "/images"});
+    // User reports, behind the password lock.
+    ReportsWiring reports(form, {board, prompter, chooser, launcher, clock, paths.iniFile, [&sysopPanel] {
+                                     return sysopPanel.panel().lock().Allow(LockedCommand::Reports);
+                                 }});
     // Web counters and the activity viewer.
     CountersWiring counters(form,
                             {prompter, [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
