@@ -49,7 +49,8 @@ TAddNewUser::TAddNewUser(NewUserAdder& adder, QWidget* parent)
     {
         const char* caption;
         QWidget* box;
-    } rows[] = {{"Enter New User's &Name:", m_name}, {"Primary &Security:", m_security}, {"&Password:", m_password}};
+    } rows[] = {
+        {"Enter New User's &Name:", m_name}, {"Primary &Security:", m_security}, {"&Password:", m_password}};
     for (const auto& r : rows) {
         auto* label = new QLabel(r.caption, this);
         label->setBuddy(r.box);

@@ -3,6 +3,7 @@
 #include "common/FileTime.h"
 #include "common/Text.h"
 #include "kelvane/db/UserData.h"
+#include "kelvane/users/ProfileNames.h"
 #include "platform/Prompter.h"
 #include "wcsrv/WildcatServer.h"
 
@@ -13,14 +14,7 @@ NewUserAdder::NewUserAdder(TUserData& data, WildcatServer& server, Prompter& pro
 
 std::vector<std::string> NewUserAdder::SecurityProfileNames() const
 {
-    std::vector<std::string> names;
-    const int32_t count = m_server.GetSecurityProfileCount();
-    for (int32_t i = 0; i < count; ++i) {
-        TSecurityProfile profile;
-        if (m_server.GetSecurityProfileByIndex(i, profile))
-            names.push_back(profile.Name());
-    }
-    return names;
+    return ::SecurityProfileNames(m_server);
 }
 
 TUserRec NewUserAdder::DefaultRecord() const
@@ -55,7 +49,8 @@ NewUserAdder::Result NewUserAdder::nb_AddClick(const std::string& name, const st
 {
     TUserRec user = DefaultRecord();
     if (name.empty() || password.empty() || security.empty()) {
-        m_prompter.showWarning("A new user must have these three fields, before Wildcat will accept a new user.");
+        m_prompter.showWarning(
+            "A new user must have these three fields, before Wildcat will accept a new user.");
         return Result::Stay;
     }
     user.setName(UpperText(name));

@@ -2,7 +2,7 @@
 
 #include "wcsrv/UserRec.h"
 
-const char* const PageCaptions[PageCount] = {"General",     "Location", "Preferences",
+const char* const PageCaptions[PageCount] = {"General",         "Location", "Preferences",
                                              "File Statistics", "and More", "Notes"};
 
 namespace {
@@ -12,36 +12,40 @@ using R = TUserRec;
 constexpr BoxInfo Text(Box b, const char* name, const char* caption, UserPage page, std::size_t offset,
                        std::size_t width, const char* group = nullptr)
 {
-    return {b, name, caption, page, group, BoxKind::Text, offset, width, static_cast<int>(width) - 1,
-            nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+    return {
+        b,       name,    caption, page, group,   BoxKind::Text, offset, width, static_cast<int>(width) - 1,
+        nullptr, nullptr, nullptr, 0,    nullptr, nullptr};
 }
 
 constexpr BoxInfo Number(Box b, const char* name, const char* caption, UserPage page, const char* group,
                          std::size_t offset, int maxLength = 8, BoxKind kind = BoxKind::Decimal)
 {
-    return {b, name, caption, page, group, kind, offset, 0, maxLength, nullptr, nullptr, nullptr, 0, nullptr,
-            nullptr};
+    return {b,         name,    caption, page,    group, kind,    offset, 0,
+            maxLength, nullptr, nullptr, nullptr, 0,     nullptr, nullptr};
 }
 
 constexpr BoxInfo Code(Box b, const char* name, const char* caption, std::size_t offset, const char* showKey,
                        const char* storeKey, const char* spinKey, int spinLast, const char* spinName,
                        UserPage page = pgPreferences)
 {
-    return {b,       name,     caption,  page,     nullptr, BoxKind::Code, offset, 0, 0,
-            showKey, storeKey, spinKey, spinLast, nullptr, spinName};
+    return {b, name,    caption,  page,    nullptr,  BoxKind::Code, offset,  0,
+            0, showKey, storeKey, spinKey, spinLast, nullptr,       spinName};
 }
 
 constexpr BoxInfo Check(Box b, const char* name, const char* caption, UserPage page, std::size_t offset)
 {
-    return {b, name, caption, page, nullptr, BoxKind::Check, offset, 0, 0, nullptr, nullptr, nullptr, 0,
-            nullptr, nullptr};
+    return {b, name,    caption, page,    nullptr, BoxKind::Check, offset, 0,
+            0, nullptr, nullptr, nullptr, 0,       nullptr,        nullptr};
 }
 
 constexpr BoxInfo Variable(Box b, const char* name, const char* caption, UserPage page, const char* variable,
                            std::size_t width, const char* group = nullptr)
 {
-    return {b,       name,    caption, page, group, BoxKind::Variable, 0, width, static_cast<int>(width) - 1,
-            nullptr, nullptr, nullptr, 0,    variable, nullptr};
+    return {b,       name,     caption,
+            page,    group,    BoxKind::Variable,
+            0,       width,    static_cast<int>(width) - 1,
+            nullptr, nullptr,  nullptr,
+            0,       variable, nullptr};
 }
 
 const std::array<BoxInfo, BoxCount> kBoxes = {{
@@ -85,8 +89,8 @@ const std::array<BoxInfo, BoxCount> kBoxes = {{
      R::wLanguage, static_cast<int>(R::wLanguage) - 1, nullptr, nullptr, nullptr, 0, nullptr, "Language"},
     Code(Box::Packet, "e_Packet", "P&acket Info:", R::oPacketType, "PacketType", "Packet", "Packet", -1,
          "Packet"),
-    Code(Box::HelpLevel, "e_HelpLevel", "&HelpLevel:", R::oHelpLevel, "HelpLevel", "HelpLevel", "HelpLevel", 2,
-         "HelpLevel"),
+    Code(Box::HelpLevel, "e_HelpLevel", "&HelpLevel:", R::oHelpLevel, "HelpLevel", "HelpLevel", "HelpLevel",
+         2, "HelpLevel"),
     {Box::LinesPerPage, "e_LinesPerPage", "Lines/Pa&ge:", pgPreferences, nullptr, BoxKind::LinesPerPage,
      R::oLinesPerPage, 0, 2, nullptr, nullptr, nullptr, 0, nullptr, "LinesPerPages"},
     Check(Box::HotKeys, "cb_HotKeys", "Hot&Keys:", pgPreferences, R::oHotKeys),
@@ -114,17 +118,19 @@ const std::array<BoxInfo, BoxCount> kBoxes = {{
            R::oSubscriptionBalance, 12, BoxKind::Money),
     Number(Box::ExpirationDate, "e_ExpirationDate", "E&xpiration Date:", pgAndMore, "Dates",
            R::oExpirationDate, 10, BoxKind::Date),
-    Number(Box::FirstCall, "e_FirstCall", "&First Call:", pgAndMore, "Dates", R::oFirstCall, 10, BoxKind::Date),
+    Number(Box::FirstCall, "e_FirstCall", "&First Call:", pgAndMore, "Dates", R::oFirstCall, 10,
+           BoxKind::Date),
     Number(Box::LastCall, "e_LastCall", "&Last Call:", pgAndMore, "Dates", R::oLastCall, 10, BoxKind::Date),
     Number(Box::MsgsWritten, "e_MsgsWritten", "&Messages Written:", pgAndMore, "Message", R::oMsgsWritten),
     Number(Box::Conference, "e_Conference", "User's Current &Conferecnce:", pgAndMore, "Message",
            R::oConference, 0),
     Number(Box::TimeLeftToday, "e_TimeLeftToday", "&Time Left Today:", pgAndMore, "Session",
            R::oTimeLeftToday),
-    Number(Box::MinutesLogged, "e_MinutesLogged", "Minutes Lo&gged:", pgAndMore, "Session", R::oMinutesLogged),
+    Number(Box::MinutesLogged, "e_MinutesLogged", "Minutes Lo&gged:", pgAndMore, "Session",
+           R::oMinutesLogged),
     Number(Box::TimesOn, "e_TimesOn", "Total L&ogons:", pgAndMore, "Session", R::oTimesOn),
-    Number(Box::LastNewFiles, "e_LastNewFiles", "Last New F&iles:", pgAndMore, "Session", R::oLastNewFiles, 10,
-           BoxKind::Date),
+    Number(Box::LastNewFiles, "e_LastNewFiles", "Last New F&iles:", pgAndMore, "Session", R::oLastNewFiles,
+           10, BoxKind::Date),
 }};
 
 } // namespace

@@ -96,11 +96,11 @@ struct BoxInfo
     const char* objectName; // the edit or check box
     const char* caption;    // the caption label, with the '&' of its mnemonic
     UserPage page;
-    const char* group;      // the group box on the page, or nullptr
+    const char* group; // the group box on the page, or nullptr
     BoxKind kind;
-    std::size_t offset;     // the TUserRec field (not for Variable and Id … Id has oId)
-    std::size_t width;      // text fields: the field's width including the NUL
-    int maxLength;          // characters the box takes; 0 = no limit
+    std::size_t offset; // the TUserRec field (not for Variable and Id … Id has oId)
+    std::size_t width;  // text fields: the field's width including the NUL
+    int maxLength;      // characters the box takes; 0 = no limit
     // Code boxes: the defs.dat key the text is shown with, the key the text is stored with,
     // the key the spin buttons step under, and the highest index of the spin (-1: the
     // buttons set "QWK").

@@ -7,6 +7,7 @@
 #include "common/Text.h"
 #include "common/TextFile.h"
 #include "kelvane/db/UserData.h"
+#include "kelvane/users/ProfileNames.h"
 #include "kelvane/users/UserDates.h"
 #include "platform/Prompter.h"
 #include "wcsrv/WildcatServer.h"
@@ -73,30 +74,6 @@ bool UserProperties::extraBelongsToUser() const
     return extra.exID() >= 1 && extra.userId() == static_cast<int32_t>(m_data.currentUser().Id());
 }
 
-std::vector<std::string> UserProperties::securityNames() const
-{
-    std::vector<std::string> names;
-    const int32_t count = m_server.GetSecurityProfileCount();
-    for (int32_t i = 0; i < count; ++i) {
-        TSecurityProfile profile;
-        if (m_server.GetSecurityProfileByIndex(i, profile))
-            names.push_back(profile.Name());
-    }
-    return names;
-}
-
-std::vector<std::string> UserProperties::accessNames() const
-{
-    std::vector<std::string> names;
-    const int32_t count = m_server.GetAccessProfileCount();
-    for (int32_t i = 0; i < count; ++i) {
-        TSecurityProfile profile;
-        if (m_server.GetAccessProfileName(i, profile))
-            names.push_back(profile.Name());
-    }
-    return names;
-}
-
 void UserProperties::setSettingList(std::vector<std::string> names)
 {
     // The "Setting:" list is kept sorted.
@@ -116,7 +93,7 @@ void UserProperties::FormShow()
 {
     m_changes = false;
     m_notes.clear();
-    setSettingList(securityNames());
+    setSettingList(SecurityProfileNames(m_server));
 
     m_profileLines.clear();
     ReadTextLines(FindFileNoCase(WithTrailingBackslash(m_data.dataDir()), ProfilesFileName), m_profileLines);
@@ -160,8 +137,8 @@ void UserProperties::FormShow()
             m_shown.check(info.box) = user.int32At(info.offset) != 0;
             break;
         case BoxKind::Variable: {
-            const std::string value =
-                m_server.GetUserVariable(user.Id(), VariableSection, info.variable, ExtraField(extra, info.box));
+            const std::string value = m_server.GetUserVariable(user.Id(), VariableSection, info.variable,
+                                                               ExtraField(extra, info.box));
             m_variableValues[static_cast<std::size_t>(info.box)] = value;
             text = Cut(value, info.maxLength);
             break;
@@ -243,9 +220,9 @@ void UserProperties::AccessProfileChange(int position)
     m_position = position;
     m_profileText = m_profileLines[static_cast<std::size_t>(position)];
     if (position == 0) {
-        setSettingList(securityNames());
+        setSettingList(SecurityProfileNames(m_server));
     } else {
-        std::vector<std::string> names = accessNames();
+        std::vector<std::string> names = AccessProfileNames(m_server);
         names.emplace_back();
         setSettingList(std::move(names));
     }
@@ -271,7 +248,8 @@ void UserProperties::ScreenToUserData(const UserForm& form)
     const CalendarTime today = m_clock.now();
     for (const BoxInfo& info : Boxes()) {
         const Box b = info.box;
-        const bool changed = info.kind == BoxKind::Check ? form.check(b) != m_shown.check(b) : form[b] != m_shown[b];
+        const bool changed =
+            info.kind == BoxKind::Check ? form.check(b) != m_shown.check(b) : form[b] != m_shown[b];
         if (info.kind == BoxKind::Variable) {
             // Written with every save, before the record itself; an untouched box gives back
             // the whole value it was shown from.
@@ -322,7 +300,8 @@ void UserProperties::ScreenToUserData(const UserForm& form)
     }
 }
 
-UserProperties::OkAction UserProperties::BitBtnOKClick(bool notesModified, const std::vector<std::string>& notes)
+UserProperties::OkAction UserProperties::BitBtnOKClick(bool notesModified,
+                                                       const std::vector<std::string>& notes)
 {
     // Notes that could not be written keep the dialog open, so they are not lost.
     if (notesModified && !SaveNotes(notes))
@@ -353,8 +332,8 @@ bool UserProperties::SaveChanges(const UserForm& form)
         TExtraUserRec fresh;
         local = m_data.AddExtraRecord(id) && m_data.FindExtraRecord(fresh, id);
         if (local) {
-            for (const Box b : {Box::Fax, Box::Data, Box::Comment1, Box::Comment2, Box::Comment3, Box::Comment4,
-                                Box::Comment5})
+            for (const Box b : {Box::Fax, Box::Data, Box::Comment1, Box::Comment2, Box::Comment3,
+                                Box::Comment4, Box::Comment5})
                 SetExtraField(fresh, b, ExtraField(extra, b));
             extra = fresh;
         }
@@ -401,8 +380,9 @@ bool UserProperties::b_passwordClick()
 {
     TUserRec& user = m_data.currentUser();
     std::string value;
-    if (!m_prompter.promptForText("Enter New Password...", Cp1252ToUtf8("Enter a new password for user: " + user.name()),
-                                  value, '\0', static_cast<int>(TUserRec::wPassword) - 1))
+    if (!m_prompter.promptForText("Enter New Password...",
+                                  Cp1252ToUtf8("Enter a new password for user: " + user.name()), value, '\0',
+                                  static_cast<int>(TUserRec::wPassword) - 1))
         return false;
     user.setPassword(UpperText(Utf8ToCp1252(value)));
     ChangesMade();

@@ -51,7 +51,10 @@ public:
     const std::vector<std::string>& notesLines() const { return m_notes; }
     std::string notesPath() const;
     static std::string NotesLabel(const std::string& accountName) { return "Notes on " + accountName; }
-    static std::string Caption(const std::string& accountName) { return "User Properties for " + accountName; }
+    static std::string Caption(const std::string& accountName)
+    {
+        return "User Properties for " + accountName;
+    }
 
     // ---- the changes flag ----
     bool changesMade() const { return m_changes; }
@@ -82,9 +85,9 @@ public:
     void ScreenToUserData(const UserForm& form);
 
     enum class OkAction {
-        Close,         // close without storing
-        SaveAndClose,  // close, then SaveChanges
-        Stay,          // "Go Back": the dialog stays open with its edits
+        Close,        // close without storing
+        SaveAndClose, // close, then SaveChanges
+        Stay,         // "Go Back": the dialog stays open with its edits
     };
     // Saves the notes when they were changed (Stay when they could not be written), then
     // asks Tupchg when the flag is set.
@@ -101,8 +104,6 @@ public:
 
 private:
     bool extraBelongsToUser() const;
-    std::vector<std::string> securityNames() const;
-    std::vector<std::string> accessNames() const;
     void setSettingList(std::vector<std::string> names);
 
     TUserData& m_data;

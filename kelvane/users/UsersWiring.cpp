@@ -137,8 +137,8 @@ void UserAdminWiring::NodeUserProperties(int node)
     if (node <= 0)
         return;
     const SetupFile& setup = m_form.setupFile();
-    const std::string name = StripNewUserMark(ToCp1252(m_form.nodeListView()->text(node, 1)), setup.ReadHighlight(),
-                                              setup.ReadSetupText("HighlightChar"));
+    const std::string name = StripNewUserMark(ToCp1252(m_form.nodeListView()->text(node, 1)),
+                                              setup.ReadHighlight(), setup.ReadSetupText("HighlightChar"));
     PollPause pause(m_form.pollTimer());
     TUserRec user;
     int32_t cursor = -1;

@@ -210,7 +210,7 @@ void TuProperties::addBox(QFormLayout* form, Box box, QWidget* parent)
         }
         break;
     case BoxKind::Decimal:
-        edit->setFixedWidth(widthFor(info.maxLength > 0 ? 10 : 12));
+        edit->setFixedWidth(widthFor(info.maxLength > 0 ? 11 : 12));
         break;
     case BoxKind::Money: {
         edit->setFixedWidth(widthFor(13));
@@ -240,7 +240,8 @@ QWidget* TuProperties::buildGeneral()
     page->setObjectName("tsGeneral");
     auto* row = new QHBoxLayout(page);
     auto* left = NewForm();
-    for (Box b : {Box::Title, Box::UserId, Box::AccountName, Box::RealName, Box::Company, Box::Birthdate, Box::Sex})
+    for (Box b :
+         {Box::Title, Box::UserId, Box::AccountName, Box::RealName, Box::Company, Box::Birthdate, Box::Sex})
         addBox(left, b, page);
     row->addLayout(left, 3);
 
@@ -385,7 +386,11 @@ QWidget* TuProperties::buildAndMore()
         {"gbRevenue", "Revenue", {Box::NetMailBalance, Box::SubscriptionBalance}, 0, 0},
         {"gbDates", "Dates", {Box::ExpirationDate, Box::FirstCall, Box::LastCall}, 1, 0},
         {"gbMessage", "Message", {Box::MsgsWritten, Box::Conference}, 0, 1},
-        {"gbSession", "Session", {Box::TimeLeftToday, Box::MinutesLogged, Box::TimesOn, Box::LastNewFiles}, 1, 1},
+        {"gbSession",
+         "Session",
+         {Box::TimeLeftToday, Box::MinutesLogged, Box::TimesOn, Box::LastNewFiles},
+         1,
+         1},
     };
     for (const auto& g : groups) {
         auto* group = new QGroupBox(g.caption, page);

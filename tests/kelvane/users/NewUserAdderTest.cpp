@@ -14,7 +14,8 @@ class NewUserAdderTest : public UsersFixture
 {
 protected:
     NewUserAdder adder() { return NewUserAdder(*data, *counting, prompter); }
-    const std::string Missing = "A new user must have these three fields, before Wildcat will accept a new user.";
+    const std::string Missing =
+        "A new user must have these three fields, before Wildcat will accept a new user.";
 };
 
 TEST_F(NewUserAdderTest, TheDefaultRecord)
@@ -32,10 +33,10 @@ TEST_F(NewUserAdderTest, TheDefaultRecord)
         std::size_t offset;
         int32_t value;
     } numbers[] = {
-        {TUserRec::oEditor, 1},       {TUserRec::oProtocol, 0},      {TUserRec::oMsgDisplay, 0},
-        {TUserRec::oFileDisplay, 1},  {TUserRec::oTermType, 0},      {TUserRec::oHelpLevel, 0},
-        {TUserRec::oLinesPerPage, 23}, {TUserRec::oPageAvailable, -1}, {TUserRec::oHotKeys, 0},
-        {TUserRec::oSex, 0},          {TUserRec::oAccountLockedOut, 0}, {TUserRec::oTimesOn, 0},
+        {TUserRec::oEditor, 1},        {TUserRec::oProtocol, 0},         {TUserRec::oMsgDisplay, 0},
+        {TUserRec::oFileDisplay, 1},   {TUserRec::oTermType, 0},         {TUserRec::oHelpLevel, 0},
+        {TUserRec::oLinesPerPage, 23}, {TUserRec::oPageAvailable, -1},   {TUserRec::oHotKeys, 0},
+        {TUserRec::oSex, 0},           {TUserRec::oAccountLockedOut, 0}, {TUserRec::oTimesOn, 0},
     };
     for (const auto& n : numbers)
         EXPECT_EQ(user.int32At(n.offset), n.value) << n.offset;

@@ -79,10 +79,18 @@ TEST_F(UserPropertiesTest, ShowsTheRecordTheVariablesAndTheLists)
         Box box;
         const char* text;
     } cases[] = {
-        {Box::City, "Bath"},          {Box::UserId, "2"},         {Box::AccountName, "Ann Archer"},
-        {Box::Sex, "Female"},         {Box::Protocol, "Zmodem"},  {Box::Terminal, "ANSI"},
-        {Box::Packet, "BW"},          {Box::Birthdate, "03/04/75"}, {Box::NetMailBalance, "(0.05)"},
-        {Box::SubscriptionBalance, "123.45"}, {Box::TimesOn, "-3"}, {Box::Fax, "555-0123"},
+        {Box::City, "Bath"},
+        {Box::UserId, "2"},
+        {Box::AccountName, "Ann Archer"},
+        {Box::Sex, "Female"},
+        {Box::Protocol, "Zmodem"},
+        {Box::Terminal, "ANSI"},
+        {Box::Packet, "BW"},
+        {Box::Birthdate, "03/04/75"},
+        {Box::NetMailBalance, "(0.05)"},
+        {Box::SubscriptionBalance, "123.45"},
+        {Box::TimesOn, "-3"},
+        {Box::Fax, "555-0123"},
         {Box::Data, "555-0100 (extra)"},
     };
     for (const auto& c : cases)
@@ -221,10 +229,18 @@ TEST_F(UserPropertiesTest, ChangedDatesReadTheYearAsWritten)
         const char* text;
         uint64_t stored; // 0: the field keeps its value
     } cases[] = {
-        {"02/29/60", Date(1960, 2, 29)},   {"03/04/1999", Date(1999, 3, 4)}, {"12/31/26", Date(2026, 12, 31)},
-        {"01/01/27", Date(1927, 1, 1)},    {"7-4-5", Date(1905, 7, 4)},      {"01/02/0001", 0},
-        {"", 0},                           {"13/01/80", 0},                  {"02/30/80", 0},
-        {"02/29/1900", 0},                 {"1/2/3/4", 0},                   {"soon", 0},
+        {"02/29/60", Date(1960, 2, 29)},
+        {"03/04/1999", Date(1999, 3, 4)},
+        {"12/31/26", Date(2026, 12, 31)},
+        {"01/01/27", Date(1927, 1, 1)},
+        {"7-4-5", Date(1905, 7, 4)},
+        {"01/02/0001", 0},
+        {"", 0},
+        {"13/01/80", 0},
+        {"02/30/80", 0},
+        {"02/29/1900", 0},
+        {"1/2/3/4", 0},
+        {"soon", 0},
     };
     for (const auto& c : cases) {
         changeAnn([&](TUserRec& u) { u.setFileTimeAt(TUserRec::oLastCall, before); });
@@ -242,9 +258,8 @@ TEST_F(UserPropertiesTest, TheAgeLabelReadsYearsAsTheDatesDo)
         const char* text;
         const char* label;
     } cases[] = {
-        {"02/29/60", "Age: 65"},   {"02/29/1960", "Age: 65"}, {"02/10/60", "Age: 66"},
-        {"12/25/05", "Age: 20"},   {"01/15/26", "Age: 0"},    {"", "Age: 126"},
-        {"Feb 29", "Age: n/a"},    {"1/2/3/4", "Age: n/a"},
+        {"02/29/60", "Age: 65"}, {"02/29/1960", "Age: 65"}, {"02/10/60", "Age: 66"}, {"12/25/05", "Age: 20"},
+        {"01/15/26", "Age: 0"},  {"", "Age: 126"},          {"Feb 29", "Age: n/a"},  {"1/2/3/4", "Age: n/a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(editor().UpdateAgeLabel(c.text), c.label) << c.text;
@@ -266,16 +281,26 @@ TEST_F(UserPropertiesTest, SpinButtonsStepAndWrapAtTheEnds)
         const char* from;
         const char* to;
     } cases[] = {
-        {Box::Protocol, 1, "Hydra", "none"},       {Box::Protocol, -1, "none", "Hydra"},
-        {Box::Protocol, 1, "Zmodem", "Kermit"},    {Box::Protocol, 1, "bogus", "ASCII"},
-        {Box::FileDisplay, -1, "Single", "Brief"}, {Box::FileDisplay, 1, "Brief", "Single"},
-        {Box::Sex, 1, "Female", "N/A"},            {Box::Sex, -1, "N/A", "Female"},
-        {Box::Editor, -1, "Line", "Ask"},          {Box::MsgDisplay, 1, "Full Screen", "Scroll"},
-        {Box::Terminal, 1, "ANSI", "Auto"},        {Box::HelpLevel, -1, "Novice", "Expert"},
-        {Box::Packet, 1, "BW", "QWK"},             {Box::Packet, -1, "", "QWK"},
-        {Box::LinesPerPage, -1, "2", "2"},         {Box::LinesPerPage, -1, "24", "23"},
-        {Box::LinesPerPage, 1, "59", "60"},        {Box::LinesPerPage, 1, "60", "23"},
-        {Box::LinesPerPage, 1, "ab", "ab"},        {Box::LinesPerPage, -1, "ab", "ab"},
+        {Box::Protocol, 1, "Hydra", "none"},
+        {Box::Protocol, -1, "none", "Hydra"},
+        {Box::Protocol, 1, "Zmodem", "Kermit"},
+        {Box::Protocol, 1, "bogus", "ASCII"},
+        {Box::FileDisplay, -1, "Single", "Brief"},
+        {Box::FileDisplay, 1, "Brief", "Single"},
+        {Box::Sex, 1, "Female", "N/A"},
+        {Box::Sex, -1, "N/A", "Female"},
+        {Box::Editor, -1, "Line", "Ask"},
+        {Box::MsgDisplay, 1, "Full Screen", "Scroll"},
+        {Box::Terminal, 1, "ANSI", "Auto"},
+        {Box::HelpLevel, -1, "Novice", "Expert"},
+        {Box::Packet, 1, "BW", "QWK"},
+        {Box::Packet, -1, "", "QWK"},
+        {Box::LinesPerPage, -1, "2", "2"},
+        {Box::LinesPerPage, -1, "24", "23"},
+        {Box::LinesPerPage, 1, "59", "60"},
+        {Box::LinesPerPage, 1, "60", "23"},
+        {Box::LinesPerPage, 1, "ab", "ab"},
+        {Box::LinesPerPage, -1, "ab", "ab"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(editor().Step(c.box, c.direction, c.from), c.to)
@@ -402,7 +427,8 @@ TEST_F(UserPropertiesTest, APasswordGoesIntoTheRecordAndNeedsTheSave)
 TEST_F(UserPropertiesTest, ANoteAloneIsSavedWithoutThePrompt)
 {
     editor();
-    EXPECT_EQ(editor().BitBtnOKClick(true, {"Called about", "the chess door"}), UserProperties::OkAction::Close);
+    EXPECT_EQ(editor().BitBtnOKClick(true, {"Called about", "the chess door"}),
+              UserProperties::OkAction::Close);
     EXPECT_EQ(saveChanges.asked, 0);
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(path(IntText(ann) + ".nts"), lines));

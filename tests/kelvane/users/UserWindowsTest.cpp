@@ -9,6 +9,7 @@
 #include "kelvane/users/upchg.h"
 
 #include "common/Text.h"
+#include "tests/kelvane/users/KeyInput.h"
 #include "tests/kelvane/users/UsersFixture.h"
 #include "tests/platform/QtTestApp.h"
 
@@ -28,11 +29,6 @@
 
 #include <functional>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace kvtest {
 namespace {
 
@@ -42,38 +38,11 @@ QString AccessibleName(QWidget* w)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
-// Lets events run until the condition holds (at most five seconds).
-bool WaitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
-
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-}
-
-void Type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClicks(focus, text);
-}
-
 // Where the screenshots go (looked at by hand).
 QString ShotDir()
 {
     const QByteArray dir = qgetenv("KV_BIN_DIR");
     return dir.isEmpty() ? QStringLiteral("/tmp") : QString::fromLocal8Bit(dir);
-}
-
-void Show(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
 class UserWindowsTest : public UsersFixture
@@ -89,7 +58,7 @@ protected:
     {
         logic = std::make_unique<UserProperties>(*data, *counting, prompter, saveChanges, clock);
         window = std::make_unique<TuProperties>(*logic);
-        Show(window.get());
+        Activate(window.get());
         return *window;
     }
     // Ctrl+Tab until the page shows.
@@ -111,7 +80,8 @@ TEST_F(UserWindowsTest, EveryBoxIsReachedByItsCaptionAndNamedByIt)
         if (info.kind == BoxKind::Language)
             continue; // disabled
         goToPage(info.page);
-        QWidget* box = info.kind == BoxKind::Check ? static_cast<QWidget*>(w.checkBox(info.box)) : w.edit(info.box);
+        QWidget* box =
+            info.kind == BoxKind::Check ? static_cast<QWidget*>(w.checkBox(info.box)) : w.edit(info.box);
         ASSERT_NE(box, nullptr) << info.objectName;
         EXPECT_EQ(box->objectName(), info.objectName);
         const std::string caption = info.caption;
@@ -121,7 +91,8 @@ TEST_F(UserWindowsTest, EveryBoxIsReachedByItsCaptionAndNamedByIt)
         Key(static_cast<unsigned char>(UpperChar(caption[amp + 1])), Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), box) << info.objectName;
         if (info.kind == BoxKind::Variable && info.group)
-            EXPECT_EQ(AccessibleName(box).toStdString(), "Comment " + caption.substr(amp + 1)) << info.objectName;
+            EXPECT_EQ(AccessibleName(box).toStdString(), "Comment " + caption.substr(amp + 1))
+                << info.objectName;
         else
             EXPECT_EQ(AccessibleName(box).toStdString(), PlainCaption(info.caption)) << info.objectName;
     }
@@ -149,7 +120,8 @@ TEST_F(UserWindowsTest, OpensOnGeneralWithTheAccountInTheCaption)
     QStringList tabs;
     for (int i = 0; i < w.pages()->count(); ++i)
         tabs << w.pages()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"General", "Location", "Preferences", "File Statistics", "and More", "Notes"}));
+    EXPECT_EQ(tabs,
+              (QStringList{"General", "Location", "Preferences", "File Statistics", "and More", "Notes"}));
     for (const char* name : {"BitBtnOK", "BitBtnCancel", "b_UserDelete", "b_password"})
         EXPECT_NE(w.findChild<QPushButton*>(name), nullptr) << name;
     EXPECT_TRUE(w.findChild<QPushButton*>("BitBtnOK")->isDefault());
@@ -339,7 +311,7 @@ TEST_F(UserWindowsTest, TheUnsavedChangesQuestion)
                  {nullptr, SaveChangesPrompt::Answer::GoBack}};
     for (const auto& c : cases) {
         Tupchg prompt;
-        Show(&prompt);
+        Activate(&prompt);
         EXPECT_EQ(prompt.windowTitle(), "NOTE!");
         EXPECT_EQ(prompt.findChild<QLabel*>("lbNote")->text(), "Changes were made on this User's data!");
         EXPECT_TRUE(prompt.findChild<QLabel*>("lbNote")->font().bold());
@@ -368,7 +340,7 @@ protected:
     {
         adder = std::make_unique<NewUserAdder>(*data, *counting, prompter);
         window = std::make_unique<TAddNewUser>(*adder);
-        Show(window.get());
+        Activate(window.get());
         return *window;
     }
     std::unique_ptr<NewUserAdder> adder;

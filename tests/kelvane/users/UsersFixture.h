@@ -28,7 +28,10 @@ public:
     bool WildcatServerDeleteContext() override { return m_board.WildcatServerDeleteContext(); }
     bool LoginSystem() override { return m_board.LoginSystem(); }
     bool LogoutUser() override { return m_board.LogoutUser(); }
-    bool GetNodeInfo(int32_t node, TWildcatNodeInfo& info) override { return m_board.GetNodeInfo(node, info); }
+    bool GetNodeInfo(int32_t node, TWildcatNodeInfo& info) override
+    {
+        return m_board.GetNodeInfo(node, info);
+    }
     bool GetUserById(uint32_t id, TUserRec& u, int32_t& c) override { return m_board.GetUserById(id, u, c); }
     bool GetUserByName(const std::string& n, TUserRec& u, int32_t& c) override
     {
@@ -59,17 +62,24 @@ public:
     {
         return m_board.GetSecurityProfileByIndex(i, p);
     }
-    bool GetAccessProfileName(int32_t i, TSecurityProfile& p) override { return m_board.GetAccessProfileName(i, p); }
+    bool GetAccessProfileName(int32_t i, TSecurityProfile& p) override
+    {
+        return m_board.GetAccessProfileName(i, p);
+    }
     int32_t GetConferenceCount() override { return m_board.GetConferenceCount(); }
     int32_t GetUserFirstUnread(uint32_t u, int32_t c) override { return m_board.GetUserFirstUnread(u, c); }
-    bool GetMessageById(int32_t c, int32_t id, TMsgHeader& m) override { return m_board.GetMessageById(c, id, m); }
+    bool GetMessageById(int32_t c, int32_t id, TMsgHeader& m) override
+    {
+        return m_board.GetMessageById(c, id, m);
+    }
     bool GetMakewild(TMakewild& s) override { return m_board.GetMakewild(s); }
     std::string GetUserVariable(uint32_t u, const std::string& s, const std::string& k,
                                 const std::string& d) override
     {
         return m_board.GetUserVariable(u, s, k, d);
     }
-    bool SetUserVariable(uint32_t u, const std::string& s, const std::string& k, const std::string& v) override
+    bool SetUserVariable(uint32_t u, const std::string& s, const std::string& k,
+                         const std::string& v) override
     {
         ++variableWrites;
         return m_board.SetUserVariable(u, s, k, v);

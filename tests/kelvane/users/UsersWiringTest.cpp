@@ -9,6 +9,7 @@
 #include "kelvane/users/SaveChangesPrompt.h"
 #include "platform/ScriptedFileChooser.h"
 #include "tests/kelvane/app/FormFixture.h"
+#include "tests/kelvane/users/KeyInput.h"
 #include "tests/platform/QtTestApp.h"
 
 #include <QAbstractButton>
@@ -28,32 +29,6 @@
 
 namespace kvtest {
 namespace {
-
-// Lets events run until the condition holds (at most five seconds).
-bool WaitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
-
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-}
-
-void Type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClicks(focus, text);
-}
-
-void Activate(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
 
 // Acts on each modal window as it appears: the next step when it names that window, else the
 // window is rejected and counted as unexpected.
