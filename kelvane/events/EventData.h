@@ -33,9 +33,8 @@ public:
     // "Error Updating Event Record!"
     bool UpdateEvent(const TEventRec& record);
 
-    const std::string& path() const { return m_file.path(); }
+    const std::string& path() const { return m_file.file().path(); }
 
 private:
-    NumberedRecords m_file;
-    Prompter& m_prompter;
+    WarnedRecords m_file;
 };

@@ -1,8 +1,7 @@
 #include "kelvane/events/EventsWiring.h"
 
-#include "common/Profile.h"
-#include "common/Text.h"
 #include "kelvane/events/EventForm.h"
+#include "kelvane/events/IniResetStore.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/panel/PasswordLock.h"
 #include "kelvane/settings/SetupForm.h"
@@ -11,35 +10,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
-// EventsResetToday and EventsResetDate live in the window's settings (written at close with
-// the others) and are written to kelvane.ini at once, so that a restart never resets twice.
-class EventsWiring::ResetStore : public EventResetStore
-{
-public:
-    ResetStore(KelvaneSettings& settings, std::string iniFile)
-        : m_settings(settings), m_ini(std::move(iniFile))
-    {
-    }
-    bool resetToday() const override { return m_settings.eventsResetToday; }
-    int32_t resetDate() const override { return m_settings.eventsResetDate; }
-    void storeReset(bool today, int32_t date) override
-    {
-        m_settings.eventsResetToday = today;
-        m_settings.eventsResetDate = date;
-        using namespace KelvaneIni;
-        WriteProfileString(m_ini, EventsResetToday.section, EventsResetToday.name, today ? "1" : "0");
-        WriteProfileString(m_ini, EventsResetDate.section, EventsResetDate.name, IntText(date));
-    }
-
-private:
-    KelvaneSettings& m_settings;
-    std::string m_ini;
-};
-
 EventsWiring::EventsWiring(TForm1& form, EventsParts parts) : m_form(form), m_parts(std::move(parts))
 {
     const std::string dataDir = form.userData().dataDir();
-    m_reset = std::make_unique<ResetStore>(form.settings(), m_parts.iniFile);
+    m_reset = std::make_unique<KelvaneIniResetStore>(form.settings(), m_parts.iniFile);
     m_events = std::make_unique<TEventData>(dataDir, m_parts.prompter);
     m_wcx = std::make_unique<TWCXData>(dataDir, m_parts.prompter, m_parts.launcher,
                                        [&form] { return form.wcHomeDir(); });

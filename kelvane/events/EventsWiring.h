@@ -68,11 +68,9 @@ public:
     void RunLogoffWcx(int32_t userId, int node, const std::string& speed, int type);
 
 private:
-    class ResetStore;
-
     TForm1& m_form;
     EventsParts m_parts;
-    std::unique_ptr<ResetStore> m_reset;
+    std::unique_ptr<EventResetStore> m_reset;
     std::unique_ptr<TEventData> m_events;
     std::unique_ptr<TWCXData> m_wcx;
     std::unique_ptr<EventScheduler> m_scheduler;

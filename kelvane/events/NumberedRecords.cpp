@@ -1,5 +1,8 @@
 #include "kelvane/events/NumberedRecords.h"
 
+#include "common/Paths.h"
+#include "platform/Prompter.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -76,4 +79,64 @@ bool NumberedRecords::update(const uint8_t* record) const
         return false;
     // The one place where a record is written where it stands.
     return m_file.write(n, record);
+}
+
+WarnedRecords::WarnedRecords(const std::string& dataDir, const char* fileName, const char* tempName,
+                             std::size_t recordSize, Prompter& prompter, Warnings warnings)
+    : m_file(WithTrailingBackslash(dataDir) + fileName, WithTrailingBackslash(dataDir) + tempName,
+             recordSize),
+      m_fileName(fileName), m_prompter(prompter), m_warnings(warnings)
+{
+}
+
+int WarnedRecords::count()
+{
+    std::string error;
+    const int n = m_file.count(error);
+    if (n < 0)
+        m_prompter.showWarning(m_fileName + ": " + error);
+    return n;
+}
+
+bool WarnedRecords::add(uint8_t* record)
+{
+    if (count() < 0)
+        return false;
+    if (m_file.add(record))
+        return true;
+    m_prompter.showWarning(m_warnings.add);
+    return false;
+}
+
+bool WarnedRecords::remove(int number)
+{
+    const int n = count();
+    if (n <= 0)
+        return n == 0;
+    if (m_file.remove(number))
+        return true;
+    m_prompter.showWarning(m_warnings.remove);
+    return false;
+}
+
+bool WarnedRecords::get(int number, uint8_t* record)
+{
+    const int n = count();
+    if (n <= 0 || number < 1 || number > n)
+        return false;
+    if (m_file.read(number, record))
+        return true;
+    m_prompter.showWarning(m_warnings.get);
+    return false;
+}
+
+bool WarnedRecords::update(const uint8_t* record)
+{
+    const int n = count();
+    if (n < 0 || (n == 0 && m_warnings.quietUpdateWhenEmpty))
+        return false;
+    if (m_file.update(record))
+        return true;
+    m_prompter.showWarning(m_warnings.update);
+    return false;
 }

@@ -33,3 +33,41 @@ private:
     RecordFile m_file;
     std::string m_temp;
 };
+
+class Prompter;
+
+// NumberedRecords as the lists' owners use them: each failure shows its warning, and an I/O
+// error while sizing the file shows the system's reason and ends the operation that asked.
+class WarnedRecords
+{
+public:
+    struct Warnings
+    {
+        const char* add;
+        const char* remove;
+        const char* get;
+        const char* update;
+        // An update of an empty list fails in silence (events) or with its warning (WCX).
+        bool quietUpdateWhenEmpty;
+    };
+
+    WarnedRecords(const std::string& dataDir, const char* fileName, const char* tempName,
+                  std::size_t recordSize, Prompter& prompter, Warnings warnings);
+
+    const NumberedRecords& file() const { return m_file; }
+
+    // -1 after a shown I/O error.
+    int count();
+    bool add(uint8_t* record);
+    // True without doing anything when the list is empty.
+    bool remove(int number);
+    // False when the list is empty or the number is not in it.
+    bool get(int number, uint8_t* record);
+    bool update(const uint8_t* record);
+
+private:
+    NumberedRecords m_file;
+    std::string m_fileName;
+    Prompter& m_prompter;
+    Warnings m_warnings;
+};

@@ -20,8 +20,9 @@ bool EndsWithWcx(const std::string& name)
 
 TWCXData::TWCXData(const std::string& dataDir, Prompter& prompter, Launcher& launcher,
                    std::function<std::string()> wcHomeDir)
-    : m_file(WithTrailingBackslash(dataDir) + FileName, WithTrailingBackslash(dataDir) + TempName,
-             TWcxRec::Size),
+    : m_file(dataDir, FileName, TempName, TWcxRec::Size, prompter,
+             {"Error Adding WCX Record!", "Error Deleting WCX Record!", "Error Getting WCX Record!",
+              "Error Updating WCX Record!", false}),
       m_prompter(prompter), m_launcher(launcher), m_wcHomeDir(std::move(wcHomeDir))
 {
 }
@@ -33,66 +34,38 @@ std::string TWCXData::homeDir() const
 
 int TWCXData::WcxCount()
 {
-    std::string error;
-    const int n = m_file.count(error);
-    if (n < 0)
-        m_prompter.showWarning(std::string(FileName) + ": " + error);
-    return n;
+    return m_file.count();
 }
 
 bool TWCXData::AddWcx(TWcxRec& record)
 {
-    if (WcxCount() < 0)
-        return false;
-    if (m_file.add(record.data()))
-        return true;
-    m_prompter.showWarning("Error Adding WCX Record!");
-    return false;
+    return m_file.add(record.data());
 }
 
 bool TWCXData::DeleteWcx(int number)
 {
-    const int n = WcxCount();
-    if (n < 0)
-        return false;
-    if (n == 0)
-        return true;
-    if (m_file.remove(number))
-        return true;
-    m_prompter.showWarning("Error Deleting WCX Record!");
-    return false;
+    return m_file.remove(number);
 }
 
 bool TWCXData::GetWcx(int number, TWcxRec& record)
 {
-    const int n = WcxCount();
-    if (n <= 0 || number < 1 || number > n)
-        return false;
-    if (m_file.read(number, record.data()))
-        return true;
-    m_prompter.showWarning("Error Getting WCX Record!");
-    return false;
+    return m_file.get(number, record.data());
 }
 
 bool TWCXData::UpdateWcx(const TWcxRec& record)
 {
-    if (WcxCount() < 0)
-        return false;
-    if (m_file.update(record.data()))
-        return true;
-    m_prompter.showWarning("Error Updating WCX Record!");
-    return false;
+    return m_file.update(record.data());
 }
 
 int TWCXData::PeekWcxCount() const
 {
     std::string error;
-    return std::max(0, m_file.count(error));
+    return std::max(0, m_file.file().count(error));
 }
 
 bool TWCXData::PeekWcx(int number, TWcxRec& record) const
 {
-    return m_file.read(number, record.data());
+    return m_file.file().read(number, record.data());
 }
 
 int TWCXData::exec(const std::string& program, const std::string& params, int showMode)

@@ -59,13 +59,13 @@ public:
     // A part built from a path or from board text, enclosed in double quotes when it holds a blank.
     static std::string QuoteIfBlank(const std::string& part);
 
-    const std::string& path() const { return m_file.path(); }
+    const std::string& path() const { return m_file.file().path(); }
     std::string homeDir() const;
 
 private:
     int exec(const std::string& program, const std::string& params, int showMode);
 
-    NumberedRecords m_file;
+    WarnedRecords m_file;
     Prompter& m_prompter;
     Launcher& m_launcher;
     std::function<std::string()> m_wcHomeDir;

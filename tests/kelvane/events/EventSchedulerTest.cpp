@@ -6,6 +6,8 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/events/EventData.h"
 #include "kelvane/events/EventScheduler.h"
+#include "kelvane/events/IniResetStore.h"
+#include "kelvane/monitor/KelvaneSettings.h"
 
 #include <memory>
 #include <vector>
@@ -306,6 +308,35 @@ TEST_F(EventSchedulerTest, TheListWithoutAFileAndAfterFailures)
     EXPECT_EQ(bytes[20], 14);
     EXPECT_EQ(bytes[24], 30);
     EXPECT_EQ(bytes.substr(42, 60), std::string(59, 'n') + '\0');
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSchedulerTest, TheResetDayIsInKelvaneIniAtOnceSoARestartDoesNotResetAgain)
+{
+    const std::string ini = home + "kelvane.ini";
+    addEvent("Backup", 0, 30);
+    setClock(2026, 12, 10, 0, 40, 0);
+    {
+        KelvaneSettings settings;
+        settings.load(ini);
+        KelvaneIniResetStore store(settings, ini);
+        EventScheduler first(EventScheduler::Services{*events, launcher, clock, formatter, *logs, store, {}});
+        first.CheckEvents(); // no day known yet: hour 0 resets
+        ASSERT_EQ(launches(), 1);
+        // The process ends here without writing its settings.
+    }
+    KelvaneSettings settings;
+    settings.load(ini);
+    EXPECT_TRUE(settings.eventsResetToday);
+    EXPECT_EQ(settings.eventsResetDate, 20261210);
+    KelvaneIniResetStore store(settings, ini);
+    EventScheduler second(EventScheduler::Services{*events, launcher, clock, formatter, *logs, store, {}});
+    setClock(2026, 12, 10, 0, 50, 0);
+    second.CheckEvents();
+    EXPECT_EQ(launches(), 1) << "the event does not run twice on one day";
 }
 
 } // namespace
