@@ -307,7 +307,7 @@ QWidget* TuProperties::buildLocation()
     group->setObjectName("gbComments");
     auto* groupLayout = new QVBoxLayout(group);
     auto* scroll = new QScrollArea(group);
-    scroll->setObjectName("ScrollBox1");
+    scroll->setObjectName("sbxComments");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* lines = new QWidget;

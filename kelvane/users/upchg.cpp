@@ -1,5 +1,6 @@
 #include "kelvane/users/upchg.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +69,8 @@ SaveChangesPrompt::Answer Tupchg::AnswerOf(int result)
 
 SaveChangesPrompt::Answer QtSaveChangesPrompt::Ask()
 {
-    Tupchg prompt(m_parent);
+    // Over the dialog that asks (the User Properties dialog), else over the parent.
+    QWidget* modal = QApplication::activeModalWidget();
+    Tupchg prompt(modal ? modal : m_parent);
     return Tupchg::AnswerOf(prompt.exec());
 }
