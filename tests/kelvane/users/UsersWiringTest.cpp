@@ -4,6 +4,7 @@
 
 #include "kelvane/users/UsersWiring.h"
 
+#include "common/TextFile.h"
 #include "kelvane/monitor/NodeListView.h"
 #include "kelvane/panel/FormWiring.h"
 #include "kelvane/users/SaveChangesPrompt.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
@@ -282,8 +284,14 @@ TEST_F(UsersWiringTest, EnterOnALastCallerOpensTheEditorAndSavesTheNotesFirst)
     ModalDriver driver(f.pollTimer());
     QString notesInEditor;
     driver.expect("TuProperties", [&notesInEditor](QWidget* w) {
-        notesInEditor = w->findChild<QPlainTextEdit*>("e_Notes")->toPlainText();
-        Key(Qt::Key_Escape);
+        auto* notes = w->findChild<QPlainTextEdit*>("e_Notes");
+        notesInEditor = notes->toPlainText();
+        // The note goes on in the editor, and OK saves it.
+        w->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(5);
+        notes->setFocus();
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Type(" - paid back");
+        w->findChild<QPushButton*>("BitBtnOK")->click();
     });
     list->setCurrentRow(0);
     list->setFocus();
@@ -293,7 +301,12 @@ TEST_F(UsersWiringTest, EnterOnALastCallerOpensTheEditorAndSavesTheNotesFirst)
     EXPECT_EQ(driver.seen[0].title, "User Properties for Cy Cole");
     EXPECT_FALSE(driver.seen[0].pollRunning);
     EXPECT_EQ(notesInEditor, "Asked for a refund");
-    EXPECT_TRUE(std::filesystem::exists(home + "data/" + std::to_string(cy) + ".nts"));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(home + "data/" + std::to_string(cy) + ".nts", lines));
+    EXPECT_EQ(lines, std::vector<std::string>{"Asked for a refund - paid back"});
+    // The main window shows the notes as the editor left them, so they are never written
+    // back stale.
+    EXPECT_EQ(f.userMemo()->toPlainText(), "Asked for a refund - paid back");
 }
 
 } // namespace
