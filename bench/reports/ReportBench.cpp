@@ -113,11 +113,26 @@ double Seconds(std::chrono::steady_clock::duration d)
 }
 
 // Twenty fields of every kind: numbers, coded values, flags, dates, texts of both records.
-const std::vector<std::string> kLabels = {
-    "Account Name", "Birthdate",       "City",           "Comment 1",       "Connection Speed",
-    "Connection Type", "Country",      "Extra Record Number", "File Display", "First Call",
-    "Help Level",   "Hot Keys",        "Last Call",      "Lines Per Page",  "Protocol",
-    "Real Name",    "Security Profile", "Sex",           "Times On",        "User ID"};
+const std::vector<std::string> kLabels = {"Account Name",
+                                          "Birthdate",
+                                          "City",
+                                          "Comment 1",
+                                          "Connection Speed",
+                                          "Connection Type",
+                                          "Country",
+                                          "Extra Record Number",
+                                          "File Display",
+                                          "First Call",
+                                          "Help Level",
+                                          "Hot Keys",
+                                          "Last Call",
+                                          "Lines Per Page",
+                                          "Protocol",
+                                          "Real Name",
+                                          "Security Profile",
+                                          "Sex",
+                                          "Times On",
+                                          "User ID"};
 
 void BM_WholeReport(benchmark::State& state)
 {

@@ -16,7 +16,8 @@ struct MatchTexts
 };
 
 // The four operator texts, in the order of the operator list.
-inline constexpr const char* MatchOperators[4] = {"is equal to", "is not equal to", "is less than", "is more than"};
+inline constexpr const char* MatchOperators[4] = {"is equal to", "is not equal to", "is less than",
+                                                  "is more than"};
 
 // Slots compared and written as numbers: 0-10 (exID … reserved4), 23 (Id), 32 (LinesPerPage),
 // 40-52 (Conference … TimeLeftToday).
@@ -25,8 +26,7 @@ bool IsNumericSlot(int slot);
 class MatchCondition
 {
 public:
-    enum class Op
-    {
+    enum class Op {
         Equal,
         NotEqual,
         Less,

@@ -36,14 +36,16 @@ MatchValues BuildMatchValues(const TUserData& data, WildcatServer& server, const
         items = {"2400", "9600", "14400", "19200", "26400", "28800", "36600", "57600"};
         select = 3;
     } else if (slot >= 13 && slot <= 15) {
-        items.push_back(IntText(today.month) + "/" + IntText(today.day) + "/" + PadText(IntText(today.year % 100), '0', 2, "L"));
+        items.push_back(IntText(today.month) + "/" + IntText(today.day) + "/" +
+                        PadText(IntText(today.year % 100), '0', 2, "L"));
         v.dateList = true;
     } else if (slot == 23) {
         TUserRec user;
         int32_t cursor = -1;
         const int32_t total = server.GetTotalUsers();
         for (int32_t i = 0; i < total; ++i) {
-            const bool ok = cursor == -1 ? server.GetFirstUser(0, user, cursor) : server.GetNextUser(0, user, cursor);
+            const bool ok =
+                cursor == -1 ? server.GetFirstUser(0, user, cursor) : server.GetNextUser(0, user, cursor);
             if (!ok)
                 break;
             items.push_back(IntText(user.Id()));

@@ -51,8 +51,8 @@ struct ReportBuilderServices
     ButtonNamer& namer;
     ReportBuilderView* view; // the window sets itself
     const Clock& clock;
-    std::string iniFile;          // kelvane.ini: General / TextViewer
-    std::string& rememberedFile;  // the report file remembered for the run
+    std::string iniFile;                   // kelvane.ini: General / TextViewer
+    std::string& rememberedFile;           // the report file remembered for the run
     std::function<void()> dateListOffered; // switches the program's short date format
 };
 
@@ -64,7 +64,8 @@ public:
     static constexpr const char* UndefinedButtonMessage =
         "To defined this button: Add fields to listbox on right, then RIGHT click this button.";
     static constexpr const char* SaveFilter = "Text File (*.txt);;All Files (*)";
-    static constexpr const char* ViewerFilter = "EXEs, LNKs, COMs, BATs (*.exe *.lnk *.com *.bat);;All Files (*)";
+    static constexpr const char* ViewerFilter =
+        "EXEs, LNKs, COMs, BATs (*.exe *.lnk *.com *.bat);;All Files (*)";
 
     explicit ReportBuilder(ReportBuilderServices services);
 

@@ -85,8 +85,8 @@ public:
         m_percent = percent;
         constexpr int width = 40;
         const int filled = percent * width / 100;
-        std::fprintf(stderr, "\r[%.*s%.*s] %3d%%", filled, "########################################", width - filled,
-                     "                                        ", percent);
+        std::fprintf(stderr, "\r[%.*s%.*s] %3d%%", filled, "########################################",
+                     width - filled, "                                        ", percent);
         std::fflush(stderr);
     }
     void finish()
@@ -197,8 +197,8 @@ int RunReportCommand(int argc, char** argv, const std::string& exeDirGiven)
     case ReportOutcome::Completed:
         return 0;
     case ReportOutcome::NotNumeric:
-        return Fail(std::string(NotNumericMessage) + " (match field \"" + definition.match.field + "\", value \"" +
-                    definition.match.value + "\")");
+        return Fail(std::string(NotNumericMessage) + " (match field \"" + definition.match.field +
+                    "\", value \"" + definition.match.value + "\")");
     case ReportOutcome::FileError:
     case ReportOutcome::BoardFailed:
         break;

@@ -43,8 +43,8 @@ bool ReportDefinition::Load(const std::string& path, ReportDefinition& definitio
 
 bool ReportDefinition::save(const std::string& path) const
 {
-    std::vector<std::string> lines = {title.substr(0, TitleLength), hint.substr(0, HintLength), "none",
-                                      match.field, match.op, match.value};
+    std::vector<std::string> lines = {
+        title.substr(0, TitleLength), hint.substr(0, HintLength), "none", match.field, match.op, match.value};
     lines.insert(lines.end(), labels.begin(), labels.end());
     return WriteTextLines(path, lines);
 }

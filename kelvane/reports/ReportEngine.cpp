@@ -137,8 +137,8 @@ struct Column
     bool numeric;
 };
 
-void AppendUser(std::string& out, const std::vector<Column>& columns, const TUserData& data, ReportLayout layout,
-                std::size_t labelWidth, const std::string& separator)
+void AppendUser(std::string& out, const std::vector<Column>& columns, const TUserData& data,
+                ReportLayout layout, std::size_t labelWidth, const std::string& separator)
 {
     const auto& fields = data.fields();
     bool first = true;

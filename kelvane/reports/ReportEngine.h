@@ -19,8 +19,7 @@
 class TUserData;
 class WildcatServer;
 
-enum class ReportLayout
-{
+enum class ReportLayout {
     List = 1,
     Comma = 2,
     Fixed = 3,
@@ -34,8 +33,7 @@ struct ReportRequest
     std::string path; // the output file
 };
 
-enum class ReportOutcome
-{
+enum class ReportOutcome {
     Completed,
     NotNumeric,  // a numeric match field with a value that is not all digits; the file is left empty
     FileError,   // the file could not be created or written; errorText says why
@@ -58,4 +56,5 @@ ReportResult WriteUserReport(TUserData& data, WildcatServer& server, const Repor
                              const std::function<void(int, int)>& progress = {});
 
 // The message shown for a non-numeric match value of a numeric field.
-inline constexpr const char* NotNumericMessage = "Your Match Value must be a numeric value for this user field.";
+inline constexpr const char* NotNumericMessage =
+    "Your Match Value must be a numeric value for this user field.";

@@ -36,10 +36,10 @@ void ReportsWiring::ReportsCommand()
     {
         TForm1& form = m_form;
         TUserReport dialog(
-            ReportBuilderServices{form.userData(), m_parts.server, m_parts.prompter, m_parts.chooser,
-                                  m_parts.launcher, *m_namer, nullptr, m_parts.clock, m_parts.iniFile,
-                                  m_rememberedFile,
-                                  [&form] { form.dateFormatter().setShortDatePicture(ReportShortDatePicture); }},
+            ReportBuilderServices{
+                form.userData(), m_parts.server, m_parts.prompter, m_parts.chooser, m_parts.launcher,
+                *m_namer, nullptr, m_parts.clock, m_parts.iniFile, m_rememberedFile,
+                [&form] { form.dateFormatter().setShortDatePicture(ReportShortDatePicture); }},
             [&form](int topic) { form.showHelp(topic); }, &form);
         if (m_show)
             m_show(dialog);

@@ -33,7 +33,7 @@ TEST_F(Builder, ReportFieldsComeOutInAscendingOrderWhateverTheOrderAdded)
 {
     ReportBuilder& b = makeBuilder();
     ASSERT_TRUE(b.Add("Country"));
-    ASSERT_TRUE(b.Add("city")); // found without regard to case
+    ASSERT_TRUE(b.Add("city"));  // found without regard to case
     EXPECT_FALSE(b.Add("City")); // no longer in the field list
     EXPECT_EQ(b.reportList(), (std::vector<std::string>{"City", "Country"}));
     b.match() = {"City", "is equal to", "Boston"};
@@ -57,8 +57,9 @@ TEST_F(Builder, ReportFieldsComeOutInAscendingOrderWhateverTheOrderAdded)
     b.AddAll();
     EXPECT_TRUE(b.fieldList().empty());
     EXPECT_EQ(b.reportList().size(), offered + 1);
-    EXPECT_TRUE(std::is_sorted(b.reportList().begin(), b.reportList().end(),
-                               [](const std::string& x, const std::string& y) { return CompareText(x, y) < 0; }));
+    EXPECT_TRUE(
+        std::is_sorted(b.reportList().begin(), b.reportList().end(),
+                       [](const std::string& x, const std::string& y) { return CompareText(x, y) < 0; }));
     b.RemoveAll();
     EXPECT_TRUE(b.reportList().empty());
     EXPECT_EQ(b.fieldList().size(), offered + 1);
@@ -69,7 +70,8 @@ TEST_F(Builder, SavingWithoutFieldsOrWithTheDialogCancelledWritesNothing)
     ReportBuilder& b = makeBuilder();
     remembered = "kept";
     b.SaveReport();
-    EXPECT_EQ(prompter.infos(), (std::vector<std::string>{"You have not added any user fields to create a report."}));
+    EXPECT_EQ(prompter.infos(),
+              (std::vector<std::string>{"You have not added any user fields to create a report."}));
     EXPECT_TRUE(chooser.requests().empty());
 
     b.Add("City");
@@ -174,15 +176,17 @@ TEST_F(Builder, AnUndefinedButtonExplainsHowToDefineIt)
     ReportBuilder& b = makeBuilder();
     b.ReportClick(2, false);
     b.ReportClick(2, true); // a right click with an empty report list loads too
-    EXPECT_EQ(prompter.infos(),
-              (std::vector<std::string>(
-                  2, "To defined this button: Add fields to listbox on right, then RIGHT click this button.")));
+    EXPECT_EQ(
+        prompter.infos(),
+        (std::vector<std::string>(
+            2, "To defined this button: Add fields to listbox on right, then RIGHT click this button.")));
     EXPECT_TRUE(namer.asked.empty());
 }
 
 TEST_F(Builder, LoadingEmptiesTheReportListAndPassesOverUnknownLabels)
 {
-    WriteBytes(dataDir + "REPORT5.DAT", "Cities\nhint\nnone\nAny Field\nis equal to\nAny Value\nNo Such Label\nCity\n");
+    WriteBytes(dataDir + "REPORT5.DAT",
+               "Cities\nhint\nnone\nAny Field\nis equal to\nAny Value\nNo Such Label\nCity\n");
     ReportBuilder& b = makeBuilder();
     EXPECT_EQ(b.buttonCaption(5), "Cities");
     b.Add("Zip Code");

@@ -63,10 +63,13 @@ TEST_F(Command, WritesTheSavedReportInTheChosenLayout)
                                     "Account Name: Bob Baker\r\n        City: Boston\r\n" + block);
     EXPECT_EQ(err, ""); // stderr is no terminal: no progress bar
 
-    ASSERT_EQ(command({"--report=1", "--out=" + path("comma.txt"), "--layout", "COMMA", "--home", programDir}), 0);
+    ASSERT_EQ(
+        command({"--report=1", "--out=" + path("comma.txt"), "--layout", "COMMA", "--home", programDir}), 0);
     EXPECT_EQ(read("comma.txt"), "Sysop,\r\nAnn Archer,Albany\r\nBob Baker,Boston\r\n");
-    ASSERT_EQ(command({"--report", "1", "--out", path("fixed.txt"), "--layout", "fixed", "--home", programDir}), 0);
-    EXPECT_EQ(Lines(read("fixed.txt"))[1], "Ann Archer" + std::string(62, ' ') + "Albany" + std::string(26, ' '));
+    ASSERT_EQ(
+        command({"--report", "1", "--out", path("fixed.txt"), "--layout", "fixed", "--home", programDir}), 0);
+    EXPECT_EQ(Lines(read("fixed.txt"))[1],
+              "Ann Archer" + std::string(62, ' ') + "Albany" + std::string(26, ' '));
 }
 
 struct FailureCase
@@ -78,7 +81,8 @@ struct FailureCase
 
 TEST_F(Command, ExitsWithTwoAndOneLineWhenItCannotWriteTheReport)
 {
-    WriteBytes(dataDir + "report2.dat", "Calls\r\n\r\nnone\r\nTimes On\r\nis equal to\r\nfive\r\nAccount Name\r\n");
+    WriteBytes(dataDir + "report2.dat",
+               "Calls\r\n\r\nnone\r\nTimes On\r\nis equal to\r\nfive\r\nAccount Name\r\n");
     WriteBytes(dataDir + "report3.dat", "");
     const std::string out = path("out.txt");
     const std::vector<FailureCase> cases = {
@@ -89,7 +93,9 @@ TEST_F(Command, ExitsWithTwoAndOneLineWhenItCannotWriteTheReport)
         {"bad layout", {"--report", "1", "--out", out, "--layout", "html", "--home", programDir}, "html"},
         {"unknown argument", {"--report", "1", "--out", out, "--verbose"}, "--verbose"},
         {"non-numeric value", {"--report", "2", "--out", out, "--home", programDir}, "numeric value"},
-        {"unwritable file", {"--report", "1", "--out", path("no-dir/out.txt"), "--home", programDir}, "no-dir"},
+        {"unwritable file",
+         {"--report", "1", "--out", path("no-dir/out.txt"), "--home", programDir},
+         "no-dir"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,9 +132,9 @@ TEST_F(Command, TheProgramRunsTheReportWithoutADisplay)
     const std::string kelvane = std::string(bin ? bin : "") + "/kelvane";
     if (!fs::exists(kelvane))
         GTEST_SKIP() << "kelvane is not built in " << kelvane;
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM WCSERVER='" + boardDir + "' '" +
-                            kelvane + "' --report 1 --out '" + path("job.txt") + "' --layout comma --home '" +
-                            programDir + "' 2>'" + path("job.err") + "'";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM WCSERVER='" + boardDir +
+                            "' '" + kelvane + "' --report 1 --out '" + path("job.txt") +
+                            "' --layout comma --home '" + programDir + "' 2>'" + path("job.err") + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(path("job.err"));
@@ -136,7 +142,8 @@ TEST_F(Command, TheProgramRunsTheReportWithoutADisplay)
 
     const std::string help = "'" + kelvane + "' --help > '" + path("help.txt") + "'";
     ASSERT_EQ(std::system(help.c_str()), 0);
-    EXPECT_NE(read("help.txt").find("kelvane --report N --out FILE [--layout list|comma|fixed]"), std::string::npos);
+    EXPECT_NE(read("help.txt").find("kelvane --report N --out FILE [--layout list|comma|fixed]"),
+              std::string::npos);
 }
 
 } // namespace

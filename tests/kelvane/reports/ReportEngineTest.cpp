@@ -63,7 +63,8 @@ TEST_F(Engine, NumericFieldsAreWrittenAsNumbers)
 {
     // Subscription Balance shows "$0" in the field table; the report writes the number.
     run({"Subscription Balance", "Times On"}, {"City", "is equal to", "Chicago"});
-    EXPECT_EQ(read(), "Subscription Balance: 0\r\n            Times On: 7\r\n" + std::string(79, '-') + "\r\n");
+    EXPECT_EQ(read(),
+              "Subscription Balance: 0\r\n            Times On: 7\r\n" + std::string(79, '-') + "\r\n");
 }
 
 TEST_F(Engine, FixedLengthPadsToTheFieldWidths)
@@ -119,7 +120,8 @@ TEST_F(Engine, ExtraRecordFieldsComeFromEachUsersOwnRecord)
     bytes.append(reinterpret_cast<const char*>(later.data()), TExtraUserRec::Size);
     bytes.append(100, 'x'); // a cut-short record at the end is not a record
     WriteBytes(dataDir + "pl_usr.dat", bytes);
-    run({"Account Name", "Comment 1", "Extra Record Number"}, {"Times On", "is equal to", "5"}, ReportLayout::Comma);
+    run({"Account Name", "Comment 1", "Extra Record Number"}, {"Times On", "is equal to", "5"},
+        ReportLayout::Comma);
     // Di has no extra record: her extra fields are empty, not Bob's.
     EXPECT_EQ(Lines(read()), (std::vector<std::string>{"Bob Baker,pays in cash,1", "Di Dunn,,0"}));
     // The walk leaves the last user fetched as the current user.
@@ -190,7 +192,8 @@ namespace {
 
 TEST_F(Engine, SnapshotFindsTheFirstRecordOfAnIdWhetherIdsLieCloseOrFarApart)
 {
-    for (const std::vector<int32_t>& ids : {std::vector<int32_t>{9, 7, 8, 7}, std::vector<int32_t>{9, 7, 2000000000, 7}}) {
+    for (const std::vector<int32_t>& ids :
+         {std::vector<int32_t>{9, 7, 8, 7}, std::vector<int32_t>{9, 7, 2000000000, 7}}) {
         std::string bytes;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             TExtraUserRec r;

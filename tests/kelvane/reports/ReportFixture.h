@@ -6,12 +6,12 @@
 
 #include "common/Clock.h"
 #include "common/DateFormatter.h"
+#include "common/Text.h"
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/reports/ReportBuilder.h"
 #include "kelvane/reports/ReportFields.h"
-#include "common/Text.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedPrompter.h"
@@ -98,12 +98,18 @@ public:
     bool LogoutUser() override { return b.LogoutUser(); }
     bool GetNodeInfo(int32_t node, TWildcatNodeInfo& info) override { return b.GetNodeInfo(node, info); }
     bool GetUserById(uint32_t id, TUserRec& u, int32_t& c) override { return b.GetUserById(id, u, c); }
-    bool GetUserByName(const std::string& n, TUserRec& u, int32_t& c) override { return b.GetUserByName(n, u, c); }
+    bool GetUserByName(const std::string& n, TUserRec& u, int32_t& c) override
+    {
+        return b.GetUserByName(n, u, c);
+    }
     bool GetFirstUser(int32_t index, TUserRec& u, int32_t& c) override
     {
         return walk() && b.GetFirstUser(index, u, c);
     }
-    bool GetNextUser(int32_t index, TUserRec& u, int32_t& c) override { return walk() && b.GetNextUser(index, u, c); }
+    bool GetNextUser(int32_t index, TUserRec& u, int32_t& c) override
+    {
+        return walk() && b.GetNextUser(index, u, c);
+    }
     int32_t GetTotalUsers() override { return noUsers ? 0 : b.GetTotalUsers(); }
     bool AddNewUser(TUserRec& u) override { return b.AddNewUser(u); }
     bool LookupName(const std::string& n, TUserRec& u) override { return b.LookupName(n, u); }
@@ -111,8 +117,14 @@ public:
     bool DeleteOtherUser(const TUserRec& u) override { return b.DeleteOtherUser(u); }
     int32_t GetSecurityProfileCount() override { return b.GetSecurityProfileCount(); }
     int32_t GetAccessProfileCount() override { return b.GetAccessProfileCount(); }
-    bool GetSecurityProfileByIndex(int32_t i, TSecurityProfile& p) override { return b.GetSecurityProfileByIndex(i, p); }
-    bool GetAccessProfileName(int32_t i, TSecurityProfile& p) override { return b.GetAccessProfileName(i, p); }
+    bool GetSecurityProfileByIndex(int32_t i, TSecurityProfile& p) override
+    {
+        return b.GetSecurityProfileByIndex(i, p);
+    }
+    bool GetAccessProfileName(int32_t i, TSecurityProfile& p) override
+    {
+        return b.GetAccessProfileName(i, p);
+    }
     int32_t GetConferenceCount() override { return b.GetConferenceCount(); }
     int32_t GetUserFirstUnread(uint32_t id, int32_t c) override { return b.GetUserFirstUnread(id, c); }
     bool GetMessageById(int32_t c, int32_t id, TMsgHeader& m) override { return b.GetMessageById(c, id, m); }
@@ -122,7 +134,8 @@ public:
     {
         return b.GetUserVariable(id, s, k, d);
     }
-    bool SetUserVariable(uint32_t id, const std::string& s, const std::string& k, const std::string& v) override
+    bool SetUserVariable(uint32_t id, const std::string& s, const std::string& k,
+                         const std::string& v) override
     {
         return b.SetUserVariable(id, s, k, v);
     }
@@ -256,15 +269,15 @@ protected:
 
     ReportBuilder& makeBuilder()
     {
-        builder = std::make_unique<ReportBuilder>(ReportBuilderServices{
-            *data, *wrapped, prompter, chooser, launcher, namer, &view, clock, iniFile, remembered,
-            [this] { ++dateListOffers; }});
+        builder = std::make_unique<ReportBuilder>(
+            ReportBuilderServices{*data, *wrapped, prompter, chooser, launcher, namer, &view, clock, iniFile,
+                                  remembered, [this] { ++dateListOffers; }});
         builder->FormShow();
         return *builder;
     }
 
-    ReportResult run(std::vector<std::string> labels, MatchTexts match = {}, ReportLayout layout = ReportLayout::List,
-                     const std::string& name = "out.txt")
+    ReportResult run(std::vector<std::string> labels, MatchTexts match = {},
+                     ReportLayout layout = ReportLayout::List, const std::string& name = "out.txt")
     {
         ReportRequest r{std::move(labels), std::move(match), layout, path(name)};
         return WriteUserReport(*data, *wrapped, r);

@@ -27,7 +27,8 @@ using Wiring = ReportFixture;
 TEST_F(Wiring, ReportsOpensBehindTheLockWithThePollStopped)
 {
     Silent sounds;
-    TForm1 form(FormServices{*board, prompter, launcher, sounds, clock, programDir, dataDir, iniFile, QString()});
+    TForm1 form(
+        FormServices{*board, prompter, launcher, sounds, clock, programDir, dataDir, iniFile, QString()});
     bool allow = false;
     int asked = 0;
     ReportsWiring wiring(form, {*board, prompter, chooser, launcher, clock, iniFile, [&] {
@@ -46,7 +47,8 @@ TEST_F(Wiring, ReportsOpensBehindTheLockWithThePollStopped)
         pollWhileOpen = form.pollTimer()->isActive();
         dialog.show();
         // Offering the date list switches the program's short date for the rest of the run.
-        dialog.findChild<QComboBox*>(QStringLiteral("Match_Field"))->setEditText(QStringLiteral("Logon Time"));
+        dialog.findChild<QComboBox*>(QStringLiteral("Match_Field"))
+            ->setEditText(QStringLiteral("Logon Time"));
         pictureWhileOpen = form.dateFormatter().shortDatePicture();
         chooser.queue(path("r.txt"));
         dialog.builder().Add("City");

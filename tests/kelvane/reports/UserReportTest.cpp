@@ -35,8 +35,8 @@ protected:
     {
         ReportFixture::SetUp();
         dialog = std::make_unique<TUserReport>(
-            ReportBuilderServices{*data, *wrapped, prompter, chooser, launcher, namer, nullptr, clock, iniFile,
-                                  remembered, [this] { ++dateListOffers; }},
+            ReportBuilderServices{*data, *wrapped, prompter, chooser, launcher, namer, nullptr, clock,
+                                  iniFile, remembered, [this] { ++dateListOffers; }},
             [this](int topic) { helpTopics.push_back(topic); });
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -78,7 +78,8 @@ protected:
         auto* c = find<QComboBox>(combo);
         QTest::mouseClick(c->lineEdit(), Qt::LeftButton);
         QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus == c || focus == c->lineEdit()) << (focus ? focus->objectName().toStdString() : "none");
+        ASSERT_TRUE(focus == c || focus == c->lineEdit())
+            << (focus ? focus->objectName().toStdString() : "none");
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focus, text);
     }
