@@ -20,7 +20,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     # The benchmarks are not run by the tests: the sanitizer build leaves them out.
     cmake_args+=(-DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF)
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+    # Undefined behaviour fails the test that meets it, as a memory error does.
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 fi
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
