@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the demo need, and only those that
-# are missing (with sudo when not root).
+# Installs the Debian packages that building, testing (clang for the fuzz targets) and the demo
+# need, and only those that are missing (with sudo when not root).
 set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libzip-dev libsqlite3-dev
-          libsqlitecpp-dev fonts-dejavu-core xvfb xauth x11-utils openbox unzip zip)
+          libsqlitecpp-dev fonts-dejavu-core xvfb xauth x11-utils openbox unzip zip
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
