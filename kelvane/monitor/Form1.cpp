@@ -98,6 +98,11 @@ public:
         if (m_form.m_hooks.callFinished)
             m_form.m_hooks.callFinished(call);
     }
+    void CallFinished(const FinishedCall& call) override
+    {
+        if (m_form.m_hooks.callFinished)
+            m_form.m_hooks.callFinished(call);
+    }
 
 private:
     TForm1& m_form;
@@ -327,6 +332,9 @@ void TForm1::buildMenus()
                                   QKeySequence(Qt::CTRL | Qt::Key_U), false);
     allUsers->setCheckable(true);
     addAction(view, QStringLiteral("miViewProperties"), QStringLiteral("View &Properties"), {}, false);
+    view->addSeparator();
+    addAction(view, QStringLiteral("miStatistics"), QStringLiteral("Today's S&tatistics"), {}, false);
+    addAction(view, QStringLiteral("miLogViewer"), QStringLiteral("L&og Viewer"), {}, false);
     view->addSeparator();
     addAction(view, QStringLiteral("miStatistics"), QStringLiteral("Today's S&tatistics"), {}, false);
     addAction(view, QStringLiteral("miLogViewer"), QStringLiteral("L&og Viewer"), {}, false);
