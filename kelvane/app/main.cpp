@@ -6,8 +6,11 @@
 #include "kelvane/app/KelvanePaths.h"
 #include "kelvane/app/QuitOnSignal.h"
 #include "kelvane/app/SplashLogin.h"
+#include "kelvane/console/ConsoleRun.h"
 #include "kelvane/counters/CountersWiring.h"
 #include "kelvane/events/EventsWiring.h"
+#include "kelvane/history/CallStatistics.h"
+#include "kelvane/history/HistoryWiring.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/panel/FormWiring.h"
 #include "kelvane/reports/ReportCommand.h"
@@ -38,11 +41,13 @@
 namespace {
 
 const char* const Usage =
-    "usage: kelvane [--home DIR] [--ini FILE]\n"
+    "usage: kelvane [--home DIR] [--ini FILE] [--console | --stats]\n"
     "Watches the nodes of the default Wildcat! board (the directory in WCSERVER, else ~/wc5/).\n"
     "  --home DIR   Kelvane's home: ERROR.LOG, Events.LOG and data/ (default: KELVANE_HOME,\n"
     "               else the program's directory when it holds data/, else ~/.local/share/kelvane/)\n"
     "  --ini FILE   the window settings (default: $XDG_CONFIG_HOME/kelvane.ini or ~/.config/kelvane.ini)\n"
+    "  --console    the node monitor on a terminal, without a display (Ctrl+C ends it)\n"
+    "  --stats      today's call figures from data/calls.csv\n"
     "  --help       this text\n"
     "  --version    the version\n";
 
@@ -151,8 +156,14 @@ int main(int argc, char** argv)
     }
     std::string homeOption;
     std::string iniOption;
+    bool consoleOption = false;
+    bool statsOption = false;
     for (int i = 1; i < argc; ++i) {
         bool missing = false;
+        if (std::strcmp(argv[i], "--console") == 0 || std::strcmp(argv[i], "--stats") == 0) {
+            (argv[i][2] == 'c' ? consoleOption : statsOption) = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(Usage, stdout);
             std::fputs(ReportCommandUsage, stdout);
@@ -173,6 +184,44 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "kelvane: unknown argument %s\n%s", argv[i], Usage);
         return 2;
+    }
+
+    // Today's figures: no display, no single-instance claim.
+    if (statsOption) {
+        const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
+                                                         Env("XDG_CONFIG_HOME"), Env("HOME"), ProgramDirectory());
+        std::vector<CallRecord> calls;
+        const std::string csv = paths.dataDir + CallHistory::FileName;
+        if (!CallHistory::Read(csv, calls)) {
+            std::fprintf(stderr, "kelvane: cannot read %s\n", csv.c_str());
+            return 1;
+        }
+        const CalendarTime now = SystemClock().now();
+        std::fputs(CallStatistics::Text(CallStatistics::Compute(calls, now.year, now.month, now.day)).c_str(), stdout);
+        return 0;
+    }
+    // The node monitor on a terminal: no display; the same one-per-user claim as the window.
+    if (consoleOption) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
+                                                         Env("XDG_CONFIG_HOME"), Env("HOME"), exeDir.toStdString());
+        const std::string boardDir = DefaultBoardDirectory();
+        InstanceBus bus;
+        bus.setIdentity(QString::fromStdString(paths.home), QString::fromStdString(boardDir));
+        switch (bus.claim()) {
+        case InstanceBus::Role::Secondary:
+            std::fputs(HandOverText(bus.running(), paths.home, boardDir).c_str(), stdout);
+            return 0;
+        case InstanceBus::Role::Failed:
+            std::fprintf(stderr, "kelvane: %s; going on without the instance bus\n", qPrintable(bus.errorText()));
+            break;
+        default:
+            break;
+        }
+        ForcePath(DirName(paths.iniFile));
+        return RunConsole({paths.home, paths.dataDir, paths.iniFile, boardDir, ShippedDataDirectory(exeDir), &bus});
     }
 
     // Without a display no window can open; a copy that runs elsewhere is still brought forward.
@@ -271,6 +320,8 @@ int main(int argc, char** argv)
                                }});
     // The user properties editor and Add User.
     UserAdminWiring users(form, sysopPanel.panel(), {board, prompter, clock});
+    // The call history (data/calls.csv) and today's statistics.
+    HistoryWiring history(form, clock);
     form.show();
     int rc = 1;
     if (!form.terminateRequested())
