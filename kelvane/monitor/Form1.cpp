@@ -98,11 +98,6 @@ public:
         if (m_form.m_hooks.callFinished)
             m_form.m_hooks.callFinished(call);
     }
-    void CallFinished(const FinishedCall& call) override
-    {
-        if (m_form.m_hooks.callFinished)
-            m_form.m_hooks.callFinished(call);
-    }
 
 private:
     TForm1& m_form;
@@ -237,8 +232,8 @@ TForm1::TForm1(FormServices services, QWidget* parent)
             return;
         if (!m_settings.nodeDblClick)
             runWcView(node);
-        // With NodeDblClick set a double click opens the user's properties, which come with
-        // the user editor; until then it does nothing.
+        // With NodeDblClick set a double click opens the caller's properties: the user
+        // administration's wiring connects to this signal itself.
     });
     connect(m_nodeList, &NodeListView::contextMenuRequested, this, &TForm1::nodeContextMenu);
     connect(m_userList, &QListWidget::itemPressed, this, [this] { m_helpTopic = htListClick; });
@@ -332,9 +327,6 @@ void TForm1::buildMenus()
                                   QKeySequence(Qt::CTRL | Qt::Key_U), false);
     allUsers->setCheckable(true);
     addAction(view, QStringLiteral("miViewProperties"), QStringLiteral("View &Properties"), {}, false);
-    view->addSeparator();
-    addAction(view, QStringLiteral("miStatistics"), QStringLiteral("Today's S&tatistics"), {}, false);
-    addAction(view, QStringLiteral("miLogViewer"), QStringLiteral("L&og Viewer"), {}, false);
     view->addSeparator();
     addAction(view, QStringLiteral("miStatistics"), QStringLiteral("Today's S&tatistics"), {}, false);
     addAction(view, QStringLiteral("miLogViewer"), QStringLiteral("L&og Viewer"), {}, false);

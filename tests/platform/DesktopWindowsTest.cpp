@@ -77,7 +77,8 @@ TEST(OpenDialogPrograms, ShowsExecutableFilesAndIsWideEnough)
     dialog->show();
     EXPECT_GE(dialog->width(), 860);
     EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Programs (*)"));
-    QTRY_COMPARE(VisibleFiles(*dialog, QStringLiteral("mailer")), 1);
+    // The dialog reads the directory in the background.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleFiles(*dialog, QStringLiteral("mailer")) == 1; }, 5000));
     EXPECT_EQ(VisibleFiles(*dialog, QStringLiteral("readme.txt")), 0);
     EXPECT_EQ(VisibleFiles(*dialog, QStringLiteral("TOOL.EXE")), 0);
 
@@ -86,7 +87,7 @@ TEST(OpenDialogPrograms, ShowsExecutableFilesAndIsWideEnough)
     ASSERT_NE(filters, nullptr);
     filters->setCurrentIndex(2);
     emit filters->activated(2);
-    QTRY_COMPARE(VisibleFiles(*dialog, QStringLiteral("readme.txt")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleFiles(*dialog, QStringLiteral("readme.txt")) == 1; }, 5000));
     EXPECT_EQ(VisibleFiles(*dialog, QStringLiteral("mailer")), 1);
 }
 

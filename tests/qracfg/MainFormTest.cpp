@@ -170,7 +170,7 @@ TEST_F(MainFormTest, FourteenLinesCloseSilentlyAfterHalfASecond)
     EXPECT_TRUE(form.quitTimer().isActive());
     EXPECT_EQ(form.quitTimer().interval(), 500);
     EXPECT_TRUE(form.quitTimer().isSingleShot());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     EXPECT_EQ(m_tmp.read("dozera.cfg"), fourteen);
     EXPECT_EQ(m_tmp.entries(), std::vector<std::string>{"dozera.cfg"});
     EXPECT_TRUE(m_prompter.shown().empty());
