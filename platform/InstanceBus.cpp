@@ -451,6 +451,8 @@ void InstanceBus::readLines(QLocalSocket* socket)
 
 void InstanceBus::handleLine(QLocalSocket* socket, const QByteArray& text)
 {
+    if (text.contains('\0')) // the number parser would stop at it and take a prefix
+        return;
     const QList<QByteArray> parts = text.trimmed().split('\t');
     if (parts.size() != 3)
         return;
