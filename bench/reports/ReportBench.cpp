@@ -9,6 +9,7 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
+#include "kelvane/reports/QuietUserDataView.h"
 #include "kelvane/reports/ReportEngine.h"
 #include "wcsrv/BoardAdmin.h"
 #include "wcsrv/BoardSample.h"
@@ -31,18 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int Users = 100000;
-
-class NullView : public UserDataView
-{
-public:
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
 
 // The board, a Kelvane home with pl_usr.dat, made once for the run and removed at exit.
 struct Setup
@@ -147,7 +136,7 @@ void BM_WholeReport(benchmark::State& state)
         SqliteBoard board(s.boardDir);
         if (!board.open())
             std::abort();
-        NullView view;
+        QuietUserDataView view;
         SystemClock clock;
         DateFormatter formatter("MM/dd/yy", "HH:mm:ss");
         Logs logs(s.home, formatter, clock);

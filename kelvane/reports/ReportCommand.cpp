@@ -8,6 +8,7 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
+#include "kelvane/reports/QuietUserDataView.h"
 #include "kelvane/reports/ReportDefinition.h"
 #include "kelvane/reports/ReportEngine.h"
 #include "kelvane/reports/ReportFields.h"
@@ -30,18 +31,6 @@ const char* const ReportCommandUsage =
     "                   comma or fixed. Exit 0 written, 2 error. Needs no display.\n";
 
 namespace {
-
-class NullView : public UserDataView
-{
-public:
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
 
 int Fail(const std::string& text)
 {
@@ -170,7 +159,7 @@ int RunReportCommand(int argc, char** argv, const std::string& exeDirGiven)
     if (!board.open())
         return Fail("the board in " + boardDir + " does not answer: " + board.lastErrorText());
 
-    NullView view;
+    QuietUserDataView view;
     SystemClock clock;
     DateFormatter formatter("MM/dd/yy", "HH:mm:ss");
     Logs logs(paths.home, formatter, clock);

@@ -10,6 +10,7 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
+#include "kelvane/reports/QuietUserDataView.h"
 #include "kelvane/reports/ReportBuilder.h"
 #include "kelvane/reports/ReportFields.h"
 #include "platform/RecordingLauncher.h"
@@ -68,18 +69,6 @@ inline std::vector<std::string> Lines(const std::string& bytes)
     }
     return out;
 }
-
-class NullView : public UserDataView
-{
-public:
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
 
 // The board, passed through; walks can be made empty or made to fail.
 class WrappedBoard : public WildcatServer
@@ -290,7 +279,7 @@ protected:
     std::string programDir, dataDir, boardDir, iniFile;
     FixedClock clock{CalendarTime{2026, 12, 6, 10, 5, 9, 0, 0}};
     DateFormatter formatter{"MM/dd/yyyy", "HH:mm:ss"};
-    NullView dataView;
+    QuietUserDataView dataView;
     std::unique_ptr<SqliteBoard> board;
     std::unique_ptr<WrappedBoard> wrapped;
     std::unique_ptr<Logs> logs;
