@@ -4,8 +4,12 @@
 # for it under demo/, lets callers come and go on the ten nodes and opens Kelvane. Closing
 # Kelvane stops the callers. Without a display: xvfb-run -a ./run.sh. When Kelvane runs already,
 # it is brought forward and the script says so and ends.
+# ./run.sh --console shows the same demo as a text table on the terminal, with no display
+# needed; Ctrl+C ends it.
 # KV_BUILD_DIR chooses another build directory than build/.
 set -euo pipefail
+console=()
+[ "${1:-}" = "--console" ] && console=(--console)
 cd "$(dirname "$0")"
 root=$PWD
 
@@ -22,13 +26,13 @@ home=$demo/kelvane
 # One Kelvane runs per user, on whatever display or session: when one runs already, kelvane
 # brings it forward and says which one it is, and no second demo starts.
 if "$build"/bin/kvsignal --running >/dev/null 2>&1; then
-    WCSERVER=$board "$build"/bin/kelvane --home "$home" --ini "$demo/kelvane.ini" || true
+    WCSERVER=$board "$build"/bin/kelvane "${console[@]}" --home "$home" --ini "$demo/kelvane.ini" || true
     echo "No demo started: close the running Kelvane first to start it again." >&2
     exit 0
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh" >&2
+if ((${#console[@]} == 0)) && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to open Kelvane on: run the demo under Xvfb with: xvfb-run -a ./run.sh, or as text on this terminal with: ./run.sh --console" >&2
     exit 1
 fi
 sysop="Dana Whitfield"
@@ -52,5 +56,10 @@ stop_simulation() {
 }
 trap stop_simulation EXIT
 
-echo "Kelvane is watching $board; callers come and go on nodes 1 to 10. Close Kelvane to stop."
-"$build"/bin/kelvane --home "$home" --ini "$demo/kelvane.ini"
+if ((${#console[@]})); then
+    echo "Kelvane is watching $board; callers come and go on nodes 1 to 10. Ctrl+C stops both."
+    sleep 1
+else
+    echo "Kelvane is watching $board; callers come and go on nodes 1 to 10. Close Kelvane to stop."
+fi
+"$build"/bin/kelvane "${console[@]}" --home "$home" --ini "$demo/kelvane.ini"
