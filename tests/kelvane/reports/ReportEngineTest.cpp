@@ -124,8 +124,12 @@ TEST_F(Engine, ExtraRecordFieldsComeFromEachUsersOwnRecord)
         ReportLayout::Comma);
     // Di has no extra record: her extra fields are empty, not Bob's.
     EXPECT_EQ(Lines(read()), (std::vector<std::string>{"Bob Baker,pays in cash,1", "Di Dunn,,0"}));
-    // The walk leaves the last user fetched as the current user.
+    // The walk leaves the last user fetched as the current user, and writes nothing for the
+    // users it walks: no extra record, no notes.
     EXPECT_EQ(data->currentUser().name(), "Di Dunn");
+    EXPECT_EQ(ReadBytes(dataDir + "pl_usr.dat"), bytes);
+    for (const auto& e : fs::directory_iterator(dataDir))
+        EXPECT_NE(e.path().extension(), ".nts") << e.path();
 }
 
 TEST_F(Engine, NonNumericValueOfANumericFieldLeavesAnEmptyFile)
