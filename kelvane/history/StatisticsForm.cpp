@@ -126,8 +126,11 @@ void TStatisticsForm::refresh()
         top = std::max({top, static_cast<double>(s.callsPerHour[static_cast<std::size_t>(h)]),
                         s.meanPerHour[static_cast<std::size_t>(h)]});
     }
-    m_mean->setLabel(s.meanDays > 0 ? QStringLiteral("Mean of the last %1 days").arg(s.meanDays)
-                                    : QStringLiteral("Mean of the last days (no calls before today yet)"));
+    if (s.meanDays > 1)
+        m_mean->setLabel(QStringLiteral("Mean of the last %1 days").arg(s.meanDays));
+    else
+        m_mean->setLabel(s.meanDays == 1 ? QStringLiteral("Yesterday")
+                                         : QStringLiteral("Mean of the last days (no calls before today yet)"));
     const int ceiling = static_cast<int>(std::ceil(top));
     m_axisY->setRange(0, ceiling);
     m_axisY->setTickCount(std::min(ceiling, 10) + 1);
