@@ -1,5 +1,6 @@
 #include "platform/QtFileChooser.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -63,6 +64,9 @@ QFileDialog* QtFileChooser::MakeOpenDialog(QWidget* parent, const QString& title
             proxy->setActive(chosen.startsWith(ProgramsFilterName() + QLatin1Char(' ')));
         };
         QObject::connect(dialog, &QFileDialog::filterSelected, dialog, follow);
+        // Qt's own dialog does not always say when its filter box changes: watch the box too.
+        if (auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            QObject::connect(box, &QComboBox::currentTextChanged, dialog, follow);
         follow(dialog->selectedNameFilter());
     }
     // Wide enough for the name, size, type and date columns.

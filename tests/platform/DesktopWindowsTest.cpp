@@ -86,7 +86,6 @@ TEST(OpenDialogPrograms, ShowsExecutableFilesAndIsWideEnough)
     auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(filters, nullptr);
     filters->setCurrentIndex(2);
-    emit filters->activated(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleFiles(*dialog, QStringLiteral("readme.txt")) == 1; }, 5000));
     EXPECT_EQ(VisibleFiles(*dialog, QStringLiteral("mailer")), 1);
 }

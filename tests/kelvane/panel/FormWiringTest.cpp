@@ -94,7 +94,7 @@ TEST(FormWiring, ThePanelServesTheMainWindow)
 
         WriteTextLines(home + "data/pagemsg.2", {"Cannot download"});
         form.busMessage("KV_PAGE_SYSOP", 2, 0);
-        EXPECT_EQ(form.pageLabel()->text(), "Page from: Ann Archer on node 2 - Reason: Cannot download");
+        EXPECT_EQ(form.pageLabel()->text().toStdString(), "Page from: Ann Archer on node 2 - Reason: Cannot download");
         EXPECT_EQ(form.statusText(), "Reason: Cannot download");
         form.answerPageButton()->click();
         ASSERT_EQ(quiet.launches.size(), 1u);
