@@ -11,6 +11,7 @@
 #include "kelvane/events/EventsWiring.h"
 #include "kelvane/history/CallStatistics.h"
 #include "kelvane/history/HistoryWiring.h"
+#include "kelvane/logview/LogViewWiring.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/panel/FormWiring.h"
 #include "kelvane/reports/ReportCommand.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv)
     UserAdminWiring users(form, sysopPanel.panel(), {board, prompter, clock});
     // The call history (data/calls.csv) and today's statistics.
     HistoryWiring history(form, clock);
+    // ERROR.LOG and Events.LOG in a window that follows them.
+    LogViewWiring logView(form, paths.home);
     form.show();
     int rc = 1;
     if (!form.terminateRequested())
