@@ -13,6 +13,7 @@
 #include "kelvane/history/HistoryWiring.h"
 #include "kelvane/logview/LogViewWiring.h"
 #include "kelvane/monitor/Form1.h"
+#include "kelvane/notify/NotifyWiring.h"
 #include "kelvane/panel/FormWiring.h"
 #include "kelvane/reports/ReportCommand.h"
 #include "kelvane/reports/ReportsWiring.h"
@@ -325,6 +326,9 @@ int main(int argc, char** argv)
     HistoryWiring history(form, clock);
     // ERROR.LOG and Events.LOG in a window that follows them.
     LogViewWiring logView(form, paths.home);
+    // The tray icon with the callers on, and desktop notices.
+    NotifyWiring notify(form, board, history.recorder(), paths.iniFile);
+    QObject::connect(&bus, &InstanceBus::messageReceived, &notify, &NotifyWiring::busMessage);
     form.show();
     int rc = 1;
     if (!form.terminateRequested())
