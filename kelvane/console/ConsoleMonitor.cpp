@@ -1,7 +1,6 @@
 #include "kelvane/console/ConsoleMonitor.h"
 
 #include "common/Paths.h"
-#include "common/Profile.h"
 #include "common/Text.h"
 
 class ConsoleMonitor::Hooks : public MonitorHooks
@@ -22,27 +21,6 @@ private:
     ConsoleMonitor& m_c;
 };
 
-// The day of the last event reset, kept in kelvane.ini at once as the window keeps it.
-class ConsoleMonitor::ResetStore : public EventResetStore
-{
-public:
-    ResetStore(KelvaneSettings& settings, std::string iniFile) : m_settings(settings), m_ini(std::move(iniFile)) {}
-    bool resetToday() const override { return m_settings.eventsResetToday; }
-    int32_t resetDate() const override { return m_settings.eventsResetDate; }
-    void storeReset(bool today, int32_t date) override
-    {
-        m_settings.eventsResetToday = today;
-        m_settings.eventsResetDate = date;
-        using namespace KelvaneIni;
-        WriteProfileString(m_ini, EventsResetToday.section, EventsResetToday.name, today ? "1" : "0");
-        WriteProfileString(m_ini, EventsResetDate.section, EventsResetDate.name, IntText(date));
-    }
-
-private:
-    KelvaneSettings& m_settings;
-    std::string m_ini;
-};
-
 ConsoleMonitor::ConsoleMonitor(ConsoleParts parts)
     : m_p(std::move(parts)), m_setup(m_p.dataDir), m_session(m_p.server, m_p.prompter)
 {
@@ -52,7 +30,7 @@ ConsoleMonitor::ConsoleMonitor(ConsoleParts parts)
     m_store = std::make_unique<UserDataStore>(*m_userData, *m_logs);
     m_recorder = std::make_unique<CallRecorder>(m_p.dataDir,
                                                 [this](const std::string& text) { m_logs->WriteErrorLog(text); });
-    m_reset = std::make_unique<ResetStore>(m_settings, m_p.iniFile);
+    m_reset = std::make_unique<KelvaneIniResetStore>(m_settings, m_p.iniFile);
     m_events = std::make_unique<TEventData>(m_p.dataDir, m_p.prompter);
     m_wcx = std::make_unique<TWCXData>(m_p.dataDir, m_p.prompter, m_p.launcher, [this] { return m_wcHomeDir; });
     m_scheduler = std::make_unique<EventScheduler>(

@@ -10,6 +10,7 @@
 #include "kelvane/db/UserData.h"
 #include "kelvane/events/EventData.h"
 #include "kelvane/events/EventScheduler.h"
+#include "kelvane/events/IniResetStore.h"
 #include "kelvane/events/WcxData.h"
 #include "kelvane/history/CallRecorder.h"
 #include "kelvane/monitor/KelvaneSettings.h"
@@ -67,7 +68,6 @@ public:
 
 private:
     class Hooks;
-    class ResetStore;
 
     ConsoleParts m_p;
     KelvaneSettings m_settings;
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TUserData> m_userData;
     std::unique_ptr<UserDataStore> m_store;
     std::unique_ptr<CallRecorder> m_recorder;
-    std::unique_ptr<ResetStore> m_reset;
+    std::unique_ptr<KelvaneIniResetStore> m_reset;
     std::unique_ptr<TEventData> m_events;
     std::unique_ptr<TWCXData> m_wcx;
     std::unique_ptr<EventScheduler> m_scheduler;
