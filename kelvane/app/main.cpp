@@ -128,6 +128,24 @@ std::string HandOverText(const RunningKelvane& running, const std::string& home,
     return text;
 }
 
+// Claims the one-per-user instance bus for this copy, window or console. True when another copy
+// runs: this one said so and is to end.
+bool HandedOver(InstanceBus& bus, const KelvanePaths& paths, const std::string& boardDir)
+{
+    bus.setIdentity(QString::fromStdString(paths.home), QString::fromStdString(boardDir));
+    switch (bus.claim()) {
+    case InstanceBus::Role::Secondary:
+        std::fputs(HandOverText(bus.running(), paths.home, boardDir).c_str(), stdout);
+        return true;
+    case InstanceBus::Role::Failed:
+        std::fprintf(stderr, "kelvane: %s; going on without the instance bus\n", qPrintable(bus.errorText()));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,17 +229,8 @@ int main(int argc, char** argv)
                                                          Env("XDG_CONFIG_HOME"), Env("HOME"), exeDir.toStdString());
         const std::string boardDir = DefaultBoardDirectory();
         InstanceBus bus;
-        bus.setIdentity(QString::fromStdString(paths.home), QString::fromStdString(boardDir));
-        switch (bus.claim()) {
-        case InstanceBus::Role::Secondary:
-            std::fputs(HandOverText(bus.running(), paths.home, boardDir).c_str(), stdout);
+        if (HandedOver(bus, paths, boardDir))
             return 0;
-        case InstanceBus::Role::Failed:
-            std::fprintf(stderr, "kelvane: %s; going on without the instance bus\n", qPrintable(bus.errorText()));
-            break;
-        default:
-            break;
-        }
         ForcePath(DirName(paths.iniFile));
         return RunConsole({paths.home, paths.dataDir, paths.iniFile, boardDir, ShippedDataDirectory(exeDir), &bus});
     }
@@ -260,17 +269,8 @@ int main(int argc, char** argv)
     // One copy per user, whatever its home, board or display: a second copy hands over to the
     // first, says so and ends without a window.
     InstanceBus bus;
-    bus.setIdentity(QString::fromStdString(paths.home), QString::fromStdString(boardDir));
-    switch (bus.claim()) {
-    case InstanceBus::Role::Secondary:
-        std::fputs(HandOverText(bus.running(), paths.home, boardDir).c_str(), stdout);
+    if (HandedOver(bus, paths, boardDir))
         return 0;
-    case InstanceBus::Role::Failed:
-        std::fprintf(stderr, "kelvane: %s; going on without the instance bus\n", qPrintable(bus.errorText()));
-        break;
-    default:
-        break;
-    }
 
     TSplashLogin splash;
     splash.show();

@@ -9,6 +9,7 @@
 #include "platform/RecordingLauncher.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompter.h"
+#include "tests/kelvane/monitor/MonitorFixture.h"
 #include "tests/platform/QtTestApp.h"
 #include "wcsrv/BoardAdmin.h"
 #include "wcsrv/SqliteBoard.h"
@@ -35,17 +36,6 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-CalendarTime At(int day, int hour, int minute)
-{
-    CalendarTime t;
-    t.year = 2026;
-    t.month = 12;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    return t;
 }
 
 NodeRow Row(const char* node, const char* caller, const char* status)
@@ -112,7 +102,7 @@ struct Side
         std::ofstream(home + "data/plsetup.cfg", std::ios::binary)
             << "[General]\r\nSysopName=Sysop\r\nwcHomeDir=" << boardDir << "\r\n[NewUser]\r\nProfile=New User\r\n";
         std::ofstream(ini, std::ios::binary) << "[Settings]\r\nMaxNodes=4\r\n";
-        clock.set(At(12, 23, 40));
+        clock.set(kvtest::At(23, 40, 12));
         admin = std::make_unique<BoardAdmin>(boardDir, &clock);
         board = std::make_unique<SqliteBoard>(boardDir);
     }
@@ -134,13 +124,13 @@ void PlayCalls(Side& s, const std::function<void()>& poll)
     ASSERT_TRUE(s.admin->beginLogon(1, "Bob Baker", "HTTP", false));
     ASSERT_TRUE(s.admin->completeLogon(1));
     poll();
-    s.clock.set(At(12, 23, 55));
+    s.clock.set(kvtest::At(23, 55, 12));
     ASSERT_TRUE(s.admin->setActivity(3, "Reading messages"));
     poll();
     ASSERT_TRUE(s.admin->logoff(1));
     poll();
     // Ann stays on past midnight.
-    s.clock.set(At(13, 0, 10));
+    s.clock.set(kvtest::At(0, 10, 13));
     ASSERT_TRUE(s.admin->setActivity(3, "Playing doors"));
     poll();
     ASSERT_TRUE(s.admin->logoff(3));
