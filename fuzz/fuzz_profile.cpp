@@ -33,7 +33,22 @@ std::vector<std::string> List(const char* section, const std::string& file)
     return NulList(buffer, n);
 }
 
-// Sections and keys are found without regard to letter case: they are kept in lower case.
+// Sections and keys are found without regard to letter case and to blanks around them: they
+// are kept in lower case, trimmed.
+bool IsProfileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+std::string Normal(std::string_view name)
+{
+    while (!name.empty() && IsProfileBlank(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && IsProfileBlank(name.back()))
+        name.remove_suffix(1);
+    return LowerText(name);
+}
+
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
 Values ReadAll(const std::string& file)
@@ -42,7 +57,7 @@ Values ReadAll(const std::string& file)
     for (const auto& section : List(nullptr, file))
         for (const auto& key : List(section.c_str(), file)) {
             ProfileGetInt(section.c_str(), key.c_str(), 7, file);
-            values.emplace(std::make_pair(LowerText(section), LowerText(key)), ReadProfileString(file, section, key, "?"));
+            values.emplace(std::make_pair(Normal(section), Normal(key)), ReadProfileString(file, section, key, "?"));
         }
     return values;
 }
@@ -71,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (section.empty() || keys.empty() || section.find(']') != std::string::npos)
         return 0;
     const std::string key = keys.front();
-    const auto written = std::make_pair(LowerText(section), LowerText(key));
+    const auto written = std::make_pair(Normal(section), Normal(key));
     if (!WriteProfileString(file, section, key, "fuzz value"))
         return 0;
     const Values after = ReadAll(file);
@@ -80,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (name == written)
             continue;
         const auto it = after.find(name);
-        Check(it != after.end() && it->second == value, "writing one key changed another");
+        if (it == after.end() || it->second != value)
+            Fail("writing [" + section + "] " + key + " changed [" + name.first + "] " + name.second + " from \"" +
+                 value + "\" to \"" + (it == after.end() ? std::string("(gone)") : it->second) + "\"");
     }
     return 0;
 }

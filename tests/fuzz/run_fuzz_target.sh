@@ -5,6 +5,9 @@
 set -euo pipefail
 target=$1 seeds=$2 seconds=$3
 name=$(basename "$target")
+# Scratch files go to a memory file system when there is one: the code under test flushes what it
+# writes, which a disk makes slow.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv_fuzz_run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 findings="$(dirname "$target")/../fuzz-findings/$name"
