@@ -4,6 +4,8 @@
 #include "wcsrv/BoardDb.h"
 #include "wcsrv/BoardFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -98,6 +100,12 @@ struct SqliteBoard::Impl
     bool connected = false;
     bool loggedIn = false;
     std::unique_ptr<SQLite::Database> db;
+    // The context was created and not deleted: a database closed because its file went away
+    // or was replaced is opened again by the next question.
+    bool contextWanted = false;
+    // The file the open database was opened from.
+    dev_t fileDevice = 0;
+    ino_t fileInode = 0;
     std::unique_ptr<SQLite::Statement> stmts[sqlCount];
     ServerError error = ServerError::None;
     std::string errorText;
@@ -124,6 +132,8 @@ struct SqliteBoard::Impl
 
     SQLite::Statement& stmt(Sql which)
     {
+        if (!db && contextWanted)
+            openDb(); // no statement of the closed database is in use
         if (!db)
             throw NoAnswer("no context: the board is not open");
         auto& s = stmts[which];
@@ -149,6 +159,37 @@ struct SqliteBoard::Impl
         error = ServerError::Unavailable;
         errorText = std::string("the board did not answer: ") + e.what();
         return false;
+    }
+
+    // Opens the database and notes which file it is; throws when it cannot.
+    void openDb()
+    {
+        closeDb();
+        const std::string path = BoardDatabasePath(dir);
+        auto opened = boarddb::Open(path, busyMs);
+        struct stat st = {};
+        if (::stat(path.c_str(), &st) != 0)
+            throw NoAnswer("the board database " + path + " is gone");
+        db = std::move(opened);
+        fileDevice = st.st_dev;
+        fileInode = st.st_ino;
+    }
+
+    // An open database whose file was removed or replaced reads a file no one else sees any
+    // more: it is closed, and opened again from the file now there (or the question fails while
+    // there is none). Called where no statement is in use.
+    void followFile()
+    {
+        if (!db)
+            return;
+        const std::string path = BoardDatabasePath(dir);
+        struct stat st = {};
+        if (::stat(path.c_str(), &st) != 0) {
+            closeDb();
+            throw NoAnswer("the board database " + path + " is gone");
+        }
+        if (st.st_dev != fileDevice || st.st_ino != fileInode)
+            closeDb();
     }
 
     void closeDb()
@@ -332,7 +373,8 @@ bool SqliteBoard::WildcatServerCreateContext()
 {
     d->closeDb();
     try {
-        d->db = boarddb::Open(BoardDatabasePath(d->dir), d->busyMs);
+        d->openDb();
+        d->contextWanted = true;
         return d->succeed();
     } catch (const std::exception& e) {
         d->closeDb();
@@ -342,6 +384,7 @@ bool SqliteBoard::WildcatServerCreateContext()
 
 bool SqliteBoard::WildcatServerDeleteContext()
 {
+    d->contextWanted = false;
     d->closeDb();
     d->loggedIn = false;
     return d->succeed();
@@ -349,7 +392,7 @@ bool SqliteBoard::WildcatServerDeleteContext()
 
 bool SqliteBoard::LoginSystem()
 {
-    if (!d->db)
+    if (!d->db && !d->contextWanted)
         return d->unavailable(NoAnswer("no context: the board is not open"));
     d->loggedIn = true;
     return d->succeed();
@@ -357,7 +400,7 @@ bool SqliteBoard::LoginSystem()
 
 bool SqliteBoard::LogoutUser()
 {
-    if (!d->db)
+    if (!d->db && !d->contextWanted)
         return d->unavailable(NoAnswer("no context: the board is not open"));
     d->loggedIn = false;
     return d->succeed();
@@ -366,6 +409,7 @@ bool SqliteBoard::LogoutUser()
 bool SqliteBoard::GetNodeInfo(int32_t node, TWildcatNodeInfo& info)
 {
     try {
+        d->followFile(); // the question of every poll
         auto& st = d->stmt(sqlNode);
         if (node < 1 || node > BoardMaxNodes)
             return d->notFound("no node " + std::to_string(node));

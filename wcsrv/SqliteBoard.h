@@ -15,6 +15,10 @@
 // answered: no such user, node, message or profile; also a refused add or rename) or
 // Unavailable (no context, or the database is missing, locked or unreadable).
 //
+// The database stays open between calls. When its file is removed or replaced (a board
+// restored from a copy), GetNodeInfo notices: the old database is closed, the calls fail with
+// Unavailable while there is no file, and the next call opens the file that is there.
+//
 // Walks: index 0 runs in id order, index 2 in name order (names compared without regard to
 // Windows-1252 letter case). The cursor is the id of the user last fetched; GetUserById and
 // GetUserByName set it too, so a walk can go on from there. Walks read ahead in batches; a

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -470,4 +471,38 @@ TEST_F(BoardTest, ContextLifecycle)
     EXPECT_TRUE(board.WildcatServerCreateContext());
     EXPECT_TRUE(board.LoginSystem());
     EXPECT_TRUE(board.GetUserById(1, u, cursor));
+}
+
+// The database file removed under an open board, then a copy put in its place (a board restored
+// from a backup): the poll's question fails while there is no file and then reads the copy.
+TEST_F(BoardTest, ARemovedOrReplacedDatabaseIsFollowed)
+{
+    TempDir other;
+    std::string error;
+    ASSERT_TRUE(BoardAdmin::CreateTestBoard(other.path(), {"Ann Archer", "Bob Baker", "Cy Cole"}, &error))
+        << error;
+    {
+        BoardAdmin admin(other.path());
+        ASSERT_TRUE(admin.beginLogon(2, "Bob Baker", "33600", false)) << admin.error();
+    } // its last connection gone, the copy is one file
+    TWildcatNodeInfo info;
+    ASSERT_TRUE(board.GetNodeInfo(2, info));
+    EXPECT_EQ(info.Status(), nsWaitingForCall);
+
+    const std::string path = BoardDatabasePath(dir.path());
+    ASSERT_EQ(::rename(path.c_str(), (path + ".away").c_str()), 0);
+    info = Pattern<TWildcatNodeInfo>();
+    EXPECT_FALSE(board.GetNodeInfo(2, info));
+    EXPECT_EQ(board.LastError(), ServerError::Unavailable);
+    EXPECT_NE(board.lastErrorText().find("is gone"), std::string::npos) << board.lastErrorText();
+    EXPECT_EQ(info.bytes, Pattern<TWildcatNodeInfo>().bytes);
+    TUserRec user;
+    int32_t cursor = -1;
+    EXPECT_FALSE(board.GetUserById(1, user, cursor)); // nothing to open meanwhile
+    EXPECT_EQ(board.LastError(), ServerError::Unavailable);
+
+    ASSERT_EQ(::rename(BoardDatabasePath(other.path()).c_str(), path.c_str()), 0);
+    ASSERT_TRUE(board.GetNodeInfo(2, info)) << board.lastErrorText();
+    EXPECT_EQ(info.Status(), nsSigningOn);
+    EXPECT_TRUE(board.GetUserById(1, user, cursor));
 }
