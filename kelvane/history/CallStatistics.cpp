@@ -1,6 +1,7 @@
 #include "kelvane/history/CallStatistics.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <utility>
 
@@ -15,8 +16,9 @@ DayStatistics CallStatistics::Compute(const std::vector<CallRecord>& records, in
     int64_t firstDay = today;
     int64_t minutesTotal = 0;
     std::array<int64_t, 24> pastPerHour{};
-    // +1 at a call's first minute, -1 at the minute it leaves free.
-    std::vector<std::pair<int64_t, int>> changes;
+    // The minutes each node was taken today: [first minute, minute free again).
+    std::map<int, std::vector<std::pair<int64_t, int64_t>>> taken;
+    int loose = 0; // calls without a node number count each on their own
     for (const CallRecord& r : records) {
         int64_t on = 0;
         int64_t off = 0;
@@ -34,10 +36,26 @@ DayStatistics CallStatistics::Compute(const std::vector<CallRecord>& records, in
             ++pastPerHour[static_cast<std::size_t>(hour)];
         }
         const int64_t end = std::max(off, on + 1);
-        if (on < dayEnd && end > dayStart) {
-            changes.emplace_back(std::max(on, dayStart), +1);
-            changes.emplace_back(std::min(end, dayEnd), -1);
+        if (on < dayEnd && end > dayStart)
+            taken[r.node > 0 ? r.node : -(++loose)].emplace_back(std::max(on, dayStart), std::min(end, dayEnd));
+    }
+    // A node holds one call at a time: calls of one node within the same minutes (a caller who
+    // left and the next one, both in one minute) take the node once.
+    std::vector<std::pair<int64_t, int>> changes; // +1 a node taken, -1 free again
+    for (auto& [node, spans] : taken) {
+        std::sort(spans.begin(), spans.end());
+        int64_t from = spans.front().first;
+        int64_t to = spans.front().second;
+        for (const auto& [a, b] : spans) {
+            if (a > to) {
+                changes.emplace_back(from, +1);
+                changes.emplace_back(to, -1);
+                from = a;
+            }
+            to = std::max(to, b);
         }
+        changes.emplace_back(from, +1);
+        changes.emplace_back(to, -1);
     }
     // At the same minute the calls that leave go before those that come.
     std::sort(changes.begin(), changes.end());
@@ -72,8 +90,12 @@ std::string CallStatistics::Text(const DayStatistics& s)
     line("New users today:         ", std::to_string(s.newUsers));
     line("Most callers on at once: ", std::to_string(s.peakOnline));
     line("Mean time on:            ", MinutesText(s.meanMinutes) + " minutes");
-    std::snprintf(buf, sizeof buf, "\nHour  Today  Mean of the last %d days\n", s.meanDays);
-    t += buf;
+    if (s.meanDays > 0) {
+        std::snprintf(buf, sizeof buf, "\nHour  Today  Mean of the last %d day%s\n", s.meanDays, s.meanDays == 1 ? "" : "s");
+        t += buf;
+    } else {
+        t += "\nHour  Today  Mean of earlier days (none in the history yet)\n";
+    }
     for (std::size_t h = 0; h < 24; ++h) {
         std::snprintf(buf, sizeof buf, "%02zu    %5d  %s\n", h, s.callsPerHour[h], MinutesText(s.meanPerHour[h]).c_str());
         t += buf;

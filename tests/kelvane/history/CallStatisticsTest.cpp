@@ -72,25 +72,34 @@ TEST(CallStatistics, ACallFromBeforeMidnightCountsOnlyAmongThoseOn)
 
 TEST(CallStatistics, PeakOnlineFromOverlappingCalls)
 {
+    struct Call
+    {
+        int node;
+        const char* on;
+        const char* off;
+    };
     const struct
     {
-        std::vector<std::pair<const char*, const char*>> calls; // logon, logoff on 2026-12-12
+        std::vector<Call> calls; // on 2026-12-12
         int peak;
     } cases[] = {
         {{}, 0},
-        {{{"10:00", "10:10"}, {"10:10", "10:20"}}, 1},                   // one after the other
-        {{{"10:00", "10:10"}, {"10:09", "10:20"}}, 2},                   // a minute together
-        {{{"10:00", "10:00"}, {"10:00", "10:00"}}, 2},                   // no minutes, same minute
-        {{{"10:00", "12:00"}, {"10:30", "10:40"}, {"11:00", "11:30"}}, 2}, // inside a long call
-        {{{"23:00", "00:30"}, {"00:10", "00:20"}}, 2},                   // before midnight, still on
+        {{{1, "10:00", "10:10"}, {2, "10:10", "10:20"}}, 1},                      // one after the other
+        {{{1, "10:00", "10:10"}, {2, "10:09", "10:20"}}, 2},                      // a minute together
+        {{{1, "10:00", "10:00"}, {2, "10:00", "10:00"}}, 2},                      // no minutes, same minute
+        {{{1, "10:00", "10:00"}, {1, "10:00", "10:00"}, {1, "10:00", "10:01"}}, 1}, // one node, three short calls
+        {{{1, "10:00", "12:00"}, {2, "10:30", "10:40"}, {3, "11:00", "11:30"}}, 2}, // inside a long call
+        {{{1, "23:00", "00:30"}, {2, "00:10", "00:20"}}, 2},                      // before midnight, still on
+        {{{0, "10:00", "10:10"}, {0, "10:05", "10:10"}}, 2},                      // no node: each on its own
     };
     for (const auto& c : cases) {
         std::vector<CallRecord> rows;
-        for (const auto& [on, off] : c.calls) {
+        for (const Call& call : c.calls) {
             CallRecord r;
             r.date = "2026-12-12";
-            r.logonTime = on;
-            r.logoffTime = off;
+            r.node = call.node;
+            r.logonTime = call.on;
+            r.logoffTime = call.off;
             rows.push_back(r);
         }
         EXPECT_EQ(CallStatistics::Compute(rows, 2026, 12, 12).peakOnline, c.peak) << c.calls.size();
