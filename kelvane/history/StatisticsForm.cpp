@@ -130,8 +130,18 @@ void TStatisticsForm::refresh()
         m_mean->setLabel(QStringLiteral("Mean of the last %1 days").arg(s.meanDays));
     else
         m_mean->setLabel(s.meanDays == 1 ? QStringLiteral("Yesterday")
-                                         : QStringLiteral("Mean of the last days (no calls before today yet)"));
-    const int ceiling = static_cast<int>(std::ceil(top));
-    m_axisY->setRange(0, ceiling);
-    m_axisY->setTickCount(std::min(ceiling, 10) + 1);
+                                         : QStringLiteral("Mean of earlier days (none in the history yet)"));
+    // Whole calls on round steps (1, 2, 5, 10, 20, 50 …), ten steps at most.
+    const int bases[3] = {1, 2, 5};
+    int step = 1;
+    for (int scale = 1, i = 0; step * 10 < top;) {
+        step = bases[i] * scale;
+        if (++i == 3) {
+            i = 0;
+            scale *= 10;
+        }
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil(top / step)));
+    m_axisY->setRange(0, steps * step);
+    m_axisY->setTickCount(steps + 1);
 }
