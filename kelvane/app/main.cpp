@@ -208,8 +208,9 @@ int main(int argc, char** argv)
 
     // Today's figures: no display, no single-instance claim.
     if (statsOption) {
-        const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
-                                                         Env("XDG_CONFIG_HOME"), Env("HOME"), ProgramDirectory());
+        const KelvanePaths paths =
+            KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                                  Env("HOME"), ProgramDirectory());
         std::vector<CallRecord> calls;
         const std::string csv = paths.dataDir + CallHistory::FileName;
         if (!CallHistory::Read(csv, calls)) {
@@ -217,7 +218,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const CalendarTime now = SystemClock().now();
-        std::fputs(CallStatistics::Text(CallStatistics::Compute(calls, now.year, now.month, now.day)).c_str(), stdout);
+        std::fputs(CallStatistics::Text(CallStatistics::Compute(calls, now.year, now.month, now.day)).c_str(),
+                   stdout);
         return 0;
     }
     // The node monitor on a terminal: no display; the same one-per-user claim as the window.
@@ -225,14 +227,16 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
         const QString exeDir = QCoreApplication::applicationDirPath();
-        const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
-                                                         Env("XDG_CONFIG_HOME"), Env("HOME"), exeDir.toStdString());
+        const KelvanePaths paths =
+            KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                                  Env("HOME"), exeDir.toStdString());
         const std::string boardDir = DefaultBoardDirectory();
         InstanceBus bus;
         if (HandedOver(bus, paths, boardDir))
             return 0;
         ForcePath(DirName(paths.iniFile));
-        return RunConsole({paths.home, paths.dataDir, paths.iniFile, boardDir, ShippedDataDirectory(exeDir), &bus});
+        return RunConsole(
+            {paths.home, paths.dataDir, paths.iniFile, boardDir, ShippedDataDirectory(exeDir), &bus});
     }
 
     // Without a display no window can open; a copy that runs elsewhere is still brought forward.
@@ -240,9 +244,9 @@ int main(int argc, char** argv)
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         RunningKelvane running;
         if (InstanceBus::HandOverToRunning(running)) {
-            const KelvanePaths paths = KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"),
-                                                             Env("XDG_CONFIG_HOME"), Env("HOME"),
-                                                             ProgramDirectory());
+            const KelvanePaths paths =
+                KelvanePaths::Resolve(homeOption, iniOption, Env("KELVANE_HOME"), Env("XDG_CONFIG_HOME"),
+                                      Env("HOME"), ProgramDirectory());
             std::fputs(HandOverText(running, paths.home, DefaultBoardDirectory()).c_str(), stdout);
             return 0;
         }

@@ -28,16 +28,18 @@ ConsoleMonitor::ConsoleMonitor(ConsoleParts parts)
     m_logs = std::make_unique<Logs>(m_p.programDir, m_p.formatter, m_p.clock);
     m_userData = std::make_unique<TUserData>(m_p.dataDir, m_p.server, m_p.view, *m_logs);
     m_store = std::make_unique<UserDataStore>(*m_userData, *m_logs);
-    m_recorder = std::make_unique<CallRecorder>(m_p.dataDir,
-                                                [this](const std::string& text) { m_logs->WriteErrorLog(text); });
+    m_recorder = std::make_unique<CallRecorder>(
+        m_p.dataDir, [this](const std::string& text) { m_logs->WriteErrorLog(text); });
     m_reset = std::make_unique<KelvaneIniResetStore>(m_settings, m_p.iniFile);
     m_events = std::make_unique<TEventData>(m_p.dataDir, m_p.prompter);
-    m_wcx = std::make_unique<TWCXData>(m_p.dataDir, m_p.prompter, m_p.launcher, [this] { return m_wcHomeDir; });
+    m_wcx =
+        std::make_unique<TWCXData>(m_p.dataDir, m_p.prompter, m_p.launcher, [this] { return m_wcHomeDir; });
     m_scheduler = std::make_unique<EventScheduler>(
         EventScheduler::Services{*m_events, m_p.launcher, m_p.clock, m_p.formatter, *m_logs, *m_reset,
                                  [this](const std::string& text) { m_p.view.setStatusText(text); }});
     m_hooks = std::make_unique<Hooks>(*this);
-    m_monitor = std::make_unique<NodeMonitor>(m_p.server, *m_store, *m_hooks, m_p.view, m_settings, m_p.clock);
+    m_monitor =
+        std::make_unique<NodeMonitor>(m_p.server, *m_store, *m_hooks, m_p.view, m_settings, m_p.clock);
 }
 
 ConsoleMonitor::~ConsoleMonitor() = default;

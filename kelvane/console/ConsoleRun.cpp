@@ -38,14 +38,20 @@ void OnSignal(int)
 class ConsolePrompter : public Prompter
 {
 public:
-    void showWarning(const std::string& text) override { std::fprintf(stderr, "kelvane: %s\n", text.c_str()); }
+    void showWarning(const std::string& text) override
+    {
+        std::fprintf(stderr, "kelvane: %s\n", text.c_str());
+    }
     void showInfo(const std::string& text) override { std::fprintf(stderr, "kelvane: %s\n", text.c_str()); }
     bool askYesNo(const std::string& text) override
     {
         std::fprintf(stderr, "kelvane: %s (answered No: no window)\n", text.c_str());
         return false;
     }
-    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override { return false; }
+    bool promptForText(const std::string&, const std::string&, std::string&, char, int) override
+    {
+        return false;
+    }
     void beep() override {}
 };
 
@@ -56,8 +62,8 @@ class HeadlessLauncher : public Launcher
 public:
     int open(const std::string& file, const std::string& params, const std::string& dir, int show) override
     {
-        const std::string found = FindFileNoCase(DirName(file).empty() ? std::string("./") : DirName(file),
-                                                 BaseName(file));
+        const std::string found =
+            FindFileNoCase(DirName(file).empty() ? std::string("./") : DirName(file), BaseName(file));
         const QFileInfo info(QString::fromStdString(found));
         if (info.exists() && (info.isDir() || !info.isExecutable()))
             return leNoAssociation;
@@ -82,14 +88,17 @@ void QuitCoreOnSignals()
 {
     if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    auto* notifier =
+        new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char buf[16];
         while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
         }
         QCoreApplication::quit();
     });
-    struct sigaction sa {};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -101,9 +110,10 @@ int RunConsole(const ConsoleRunParts& parts)
 {
     QuitCoreOnSignals();
     if (!BoardExists(parts.boardDir)) {
-        std::fprintf(stderr,
-                     "kelvane: no board in %s; set WCSERVER to a board directory, or create one with: wcctl init %s\n",
-                     parts.boardDir.c_str(), parts.boardDir.c_str());
+        std::fprintf(
+            stderr,
+            "kelvane: no board in %s; set WCSERVER to a board directory, or create one with: wcctl init %s\n",
+            parts.boardDir.c_str(), parts.boardDir.c_str());
         return 1;
     }
     ForcePath(parts.dataDir);
@@ -116,8 +126,8 @@ int RunConsole(const ConsoleRunParts& parts)
     const DateFormatter formatter = SystemDateFormatter();
     SqliteBoard board(parts.boardDir);
     TextNodeView view(std::cout, ::isatty(STDOUT_FILENO) == 1, ClockNow);
-    ConsoleMonitor console(
-        ConsoleParts{board, prompter, launcher, clock, formatter, view, parts.home, parts.dataDir, parts.iniFile});
+    ConsoleMonitor console(ConsoleParts{board, prompter, launcher, clock, formatter, view, parts.home,
+                                        parts.dataDir, parts.iniFile});
     std::string error;
     if (!console.start(error)) {
         std::fprintf(stderr, "kelvane: %s\n", error.c_str());

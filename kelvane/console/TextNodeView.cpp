@@ -48,7 +48,8 @@ std::string Trimmed(const std::string& text)
 }
 
 constexpr std::size_t Widths[6] = {4, 24, 14, 26, 8, 7};
-const char* const Titles[6] = {"Node", "Current/Last Caller", "Security", "Activity/Status", "Speed", "Time On"};
+const char* const Titles[6] = {"Node",   "Current/Last Caller", "Security", "Activity/Status", "Speed",
+                               "Time On"};
 
 } // namespace
 
@@ -125,8 +126,8 @@ void TextNodeView::line(const std::string& text)
 std::string TextNodeView::rowLine(const NodeRow& row)
 {
     return "node " + Trimmed(row.node) + ": " + Shown(Trimmed(row.caller)) + " | " +
-           Shown(Trimmed(row.security)) + " | " + Shown(Trimmed(row.status)) + " | " + Shown(Trimmed(row.speed)) +
-           " | " + Trimmed(row.timeOn);
+           Shown(Trimmed(row.security)) + " | " + Shown(Trimmed(row.status)) + " | " +
+           Shown(Trimmed(row.speed)) + " | " + Trimmed(row.timeOn);
 }
 
 std::string TextNodeView::table() const
@@ -135,8 +136,9 @@ std::string TextNodeView::table() const
     for (int c = 0; c < 6; ++c)
         t += Cell(Titles[c], Widths[c]) + (c < 5 ? " " : "\n");
     for (const NodeRow& r : m_rows) {
-        const std::string cells[6] = {Trimmed(r.node), Shown(Trimmed(r.caller)), Shown(Trimmed(r.security)),
-                                      Shown(Trimmed(r.status)), Shown(Trimmed(r.speed)), Trimmed(r.timeOn)};
+        const std::string cells[6] = {
+            Trimmed(r.node),          Shown(Trimmed(r.caller)), Shown(Trimmed(r.security)),
+            Shown(Trimmed(r.status)), Shown(Trimmed(r.speed)),  Trimmed(r.timeOn)};
         std::string l;
         for (int c = 0; c < 6; ++c)
             l += (c == 0 ? std::string(Widths[0] - std::min(Widths[0], cells[0].size()), ' ') + cells[0]

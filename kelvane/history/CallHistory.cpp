@@ -135,8 +135,8 @@ std::string DayText(int64_t day)
     const int64_t m = mp < 10 ? mp + 3 : mp - 9;
     const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                  static_cast<long long>(d));
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
     return buf;
 }
 
@@ -199,7 +199,9 @@ bool Append(const std::string& path, const CallRecord& record, std::string* erro
         return false;
     }
     std::string bytes;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0) {
         if (error)
             *error = ErrnoText(("cannot read the size of " + path).c_str());

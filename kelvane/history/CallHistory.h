@@ -25,7 +25,7 @@ struct CallRecord
     std::string date; // yyyy-mm-dd
     int node = 0;
     int32_t userId = 0;
-    std::string name; // UTF-8
+    std::string name;       // UTF-8
     std::string logonTime;  // HH:MM
     std::string logoffTime; // HH:MM
     int minutes = 0;

@@ -1,8 +1,8 @@
 #include "kelvane/history/CallStatistics.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 DayStatistics CallStatistics::Compute(const std::vector<CallRecord>& records, int year, int month, int day)
@@ -37,7 +37,8 @@ DayStatistics CallStatistics::Compute(const std::vector<CallRecord>& records, in
         }
         const int64_t end = std::max(off, on + 1);
         if (on < dayEnd && end > dayStart)
-            taken[r.node > 0 ? r.node : -(++loose)].emplace_back(std::max(on, dayStart), std::min(end, dayEnd));
+            taken[r.node > 0 ? r.node : -(++loose)].emplace_back(std::max(on, dayStart),
+                                                                 std::min(end, dayEnd));
     }
     // A node holds one call at a time: calls of one node within the same minutes (a caller who
     // left and the next one, both in one minute) take the node once.
@@ -85,19 +86,23 @@ std::string CallStatistics::Text(const DayStatistics& s)
     std::string t;
     char buf[128];
     t += "Statistics of " + s.date + "\n";
-    const auto line = [&t](const char* label, const std::string& value) { t += std::string(label) + value + "\n"; };
+    const auto line = [&t](const char* label, const std::string& value) {
+        t += std::string(label) + value + "\n";
+    };
     line("Calls today:             ", std::to_string(s.calls));
     line("New users today:         ", std::to_string(s.newUsers));
     line("Most callers on at once: ", std::to_string(s.peakOnline));
     line("Mean time on:            ", MinutesText(s.meanMinutes) + " minutes");
     if (s.meanDays > 0) {
-        std::snprintf(buf, sizeof buf, "\nHour  Today  Mean of the last %d day%s\n", s.meanDays, s.meanDays == 1 ? "" : "s");
+        std::snprintf(buf, sizeof buf, "\nHour  Today  Mean of the last %d day%s\n", s.meanDays,
+                      s.meanDays == 1 ? "" : "s");
         t += buf;
     } else {
         t += "\nHour  Today  Mean of earlier days (none in the history yet)\n";
     }
     for (std::size_t h = 0; h < 24; ++h) {
-        std::snprintf(buf, sizeof buf, "%02zu    %5d  %s\n", h, s.callsPerHour[h], MinutesText(s.meanPerHour[h]).c_str());
+        std::snprintf(buf, sizeof buf, "%02zu    %5d  %s\n", h, s.callsPerHour[h],
+                      MinutesText(s.meanPerHour[h]).c_str());
         t += buf;
     }
     return t;

@@ -7,8 +7,8 @@
 // to 00:10 is one of yesterday's calls in hour 23. The most callers on at once counts every
 // call on during today, those begun yesterday too: a call holds its node from the minute of
 // its logon up to the minute of its logoff, which is free again (a call of no minutes holds its
-// one minute); one node counts once however many short calls it had in the same minutes. The mean per hour divides by 30 days, or by the days since the first call in
-// the history when that is fewer.
+// one minute); one node counts once however many short calls it had in the same minutes. The mean per hour
+// divides by 30 days, or by the days since the first call in the history when that is fewer.
 
 #include "kelvane/history/CallHistory.h"
 

@@ -8,9 +8,8 @@
 
 HistoryWiring::HistoryWiring(TForm1& form, const Clock& clock) : m_form(form), m_clock(clock)
 {
-    m_recorder = std::make_unique<CallRecorder>(form.userData().dataDir(), [&form](const std::string& text) {
-        form.logs().WriteErrorLog(text);
-    });
+    m_recorder = std::make_unique<CallRecorder>(
+        form.userData().dataDir(), [&form](const std::string& text) { form.logs().WriteErrorLog(text); });
     m_recorder->addListener([this](const CallRecord&) {
         if (m_stats)
             m_stats->refresh();

@@ -114,11 +114,13 @@ void TStatisticsForm::refresh()
     if (m_source)
         m_stats = m_source();
     const DayStatistics& s = m_stats;
-    m_title->setText(QStringLiteral("Statistics of %1 from the call history").arg(QString::fromStdString(s.date)));
+    m_title->setText(
+        QStringLiteral("Statistics of %1 from the call history").arg(QString::fromStdString(s.date)));
     m_calls->setText(QString::number(s.calls));
     m_newUsers->setText(QString::number(s.newUsers));
     m_peak->setText(QString::number(s.peakOnline));
-    m_meanTime->setText(QString::fromStdString(CallStatistics::MinutesText(s.meanMinutes)) + QStringLiteral(" min"));
+    m_meanTime->setText(QString::fromStdString(CallStatistics::MinutesText(s.meanMinutes)) +
+                        QStringLiteral(" min"));
     double top = 1;
     for (int h = 0; h < 24; ++h) {
         m_today->replace(h, s.callsPerHour[static_cast<std::size_t>(h)]);

@@ -24,7 +24,9 @@ std::vector<std::string> LogTail::read(bool& reset)
     reset = false;
     std::vector<std::string> lines;
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -64,9 +66,10 @@ std::vector<std::string> LogTail::read(bool& reset)
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
                 ++m_lineNumber;
-                const bool header = (m_lineNumber == 1 && line.rfind("Kelvane ", 0) == 0 &&
-                                     line.find(" Log") != std::string::npos) ||
-                                    (m_lineNumber == 2 && !line.empty() && line.find_first_not_of('-') == std::string::npos);
+                const bool header =
+                    (m_lineNumber == 1 && line.rfind("Kelvane ", 0) == 0 &&
+                     line.find(" Log") != std::string::npos) ||
+                    (m_lineNumber == 2 && !line.empty() && line.find_first_not_of('-') == std::string::npos);
                 if (header || TrimBlanks(line).empty())
                     continue;
                 lines.push_back(Cp1252ToUtf8(line));

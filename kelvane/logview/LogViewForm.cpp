@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TLogViewForm::TLogViewForm(std::string home, QWidget* parent) : QWidget(parent, Qt::Window), m_home(std::move(home))
+TLogViewForm::TLogViewForm(std::string home, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_home(std::move(home))
 {
     setObjectName(QStringLiteral("LogViewForm"));
     setWindowTitle(QStringLiteral("Log Viewer"));
@@ -98,8 +99,9 @@ void TLogViewForm::follow()
             bar->setValue(before + shownAdded);
     }
     const int total = m_lines->count();
-    m_count->setText((total == 1 ? QStringLiteral("1 line in %2") : QStringLiteral("%1 lines in %2").arg(total))
-                         .arg(QString::fromStdString(m_tail->path())));
+    m_count->setText(
+        (total == 1 ? QStringLiteral("1 line in %2") : QStringLiteral("%1 lines in %2").arg(total))
+            .arg(QString::fromStdString(m_tail->path())));
 }
 
 void TLogViewForm::applyFilter()

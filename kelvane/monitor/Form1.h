@@ -75,7 +75,8 @@ struct FormHooks
     std::function<void(const std::string&, int32_t, int32_t)> busMessage; // "KV_PAGE_SYSOP" …
     std::function<void(int32_t, int, const std::string&, int)> runLogoffWcx;
     std::function<void()> checkEvents;
-    std::function<void(const FinishedCall&)> callFinished; // every call that ended (the call history)
+    // Every call that ended (the call history).
+    std::function<void(const FinishedCall&)> callFinished;
     std::function<void()> closeSplash; // the login window, closed after the login
 };
 

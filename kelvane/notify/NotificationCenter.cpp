@@ -20,8 +20,9 @@ void NotificationCenter::callFinished(int node, const std::string& name, bool ne
     if (!newUser)
         return;
     m_notifier.notify({Notice::Kind::NewUserLeft, "New user logged off",
-                       (name.empty() ? std::string("A new user") : name) + " left node " + std::to_string(node) +
-                           " after " + std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes."),
+                       (name.empty() ? std::string("A new user") : name) + " left node " +
+                           std::to_string(node) + " after " + std::to_string(minutes) +
+                           (minutes == 1 ? " minute." : " minutes."),
                        node});
 }
 
@@ -35,7 +36,7 @@ void NotificationCenter::logOn(int node, const std::string& name, const std::str
     if (!m_logOns)
         return;
     m_notifier.notify({Notice::Kind::LogOn, "Log-on",
-                       name + " logged on to node " + std::to_string(node) + (speed.empty() ? "" : " (" + speed + ")") +
-                           ".",
+                       name + " logged on to node " + std::to_string(node) +
+                           (speed.empty() ? "" : " (" + speed + ")") + ".",
                        node});
 }

@@ -11,17 +11,19 @@
 #include <QApplication>
 #include <QTimer>
 
-NotifyWiring::NotifyWiring(TForm1& form, WildcatServer& server, CallRecorder& recorder, const std::string& iniFile,
-                           Notifier* notifier)
+NotifyWiring::NotifyWiring(TForm1& form, WildcatServer& server, CallRecorder& recorder,
+                           const std::string& iniFile, Notifier* notifier)
     : m_form(form), m_server(server),
       m_own(notifier ? nullptr
-                     : std::make_unique<TrayNotifier>(QApplication::windowIcon(), [this](int node) { activate(node); })),
+                     : std::make_unique<TrayNotifier>(QApplication::windowIcon(),
+                                                      [this](int node) { activate(node); })),
       m_center(notifier ? *notifier : *m_own)
 {
     m_center.setLogOnNotices(ReadProfileInt(iniFile, "Notify", "LogOns", 0) != 0);
     // After the window's own poll: connected later, so called later.
     connect(form.pollTimer(), &QTimer::timeout, this, &NotifyWiring::afterPoll);
-    recorder.addListener([this](const CallRecord& r) { m_center.callFinished(r.node, r.name, r.newUser, r.minutes); });
+    recorder.addListener(
+        [this](const CallRecord& r) { m_center.callFinished(r.node, r.name, r.newUser, r.minutes); });
 }
 
 NotifyWiring::~NotifyWiring() = default;

@@ -1,8 +1,8 @@
 #pragma once
 // Notifications wired into Kelvane's main window: after each node poll the tray icon gets the
 // number of callers on and, when [Notify] LogOns=1 in kelvane.ini, each new caller gives a
-// notice; a sysop page from the board side and a new user's finished call give a notice too. A click on a notice brings the window forward on the notice's node.
-// Declare it after the window and the call history.
+// notice; a sysop page from the board side and a new user's finished call give a notice too. A click on a
+// notice brings the window forward on the notice's node. Declare it after the window and the call history.
 
 #include "kelvane/notify/NotificationCenter.h"
 

@@ -17,8 +17,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,11 +62,14 @@ TEST(TextNodeView, ATerminalGetsTheWholeTableAndAPipeOneLinePerChange)
     terminal.flush();
     const std::string drawn = screen.str();
     EXPECT_EQ(drawn.rfind("\x1b[H\x1b[2J", 0), 0u);
-    EXPECT_NE(drawn.find("Node Current/Last Caller      Security       Activity/Status            Speed    Time On\n"),
-              std::string::npos)
+    EXPECT_NE(
+        drawn.find(
+            "Node Current/Last Caller      Security       Activity/Status            Speed    Time On\n"),
+        std::string::npos)
         << drawn;
-    EXPECT_NE(drawn.find("   1 Ann Archer               New User       Reading messages           33600    12\n"),
-              std::string::npos)
+    EXPECT_NE(
+        drawn.find("   1 Ann Archer               New User       Reading messages           33600    12\n"),
+        std::string::npos)
         << drawn;
     EXPECT_NE(drawn.find("   2 Zoë  [2JMüller           New User"), std::string::npos) << drawn;
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\x1b'), 2) << "only the view's own home and clear";
@@ -83,9 +86,10 @@ TEST(TextNodeView, ATerminalGetsTheWholeTableAndAPipeOneLinePerChange)
     lines.setRow(1, Row("  1", "Ann Archer", "Reading messages"));
     lines.setStatusText(NodeMonitor::BoardDownText);
     lines.flush();
-    EXPECT_EQ(pipe.str(), std::string("15:05:00  node 1: Ann Archer | New User | Reading messages | 33600 | 12\n"
-                                      "15:05:00  ") +
-                              NodeMonitor::BoardDownText + "\n");
+    EXPECT_EQ(pipe.str(),
+              std::string("15:05:00  node 1: Ann Archer | New User | Reading messages | 33600 | 12\n"
+                          "15:05:00  ") +
+                  NodeMonitor::BoardDownText + "\n");
 }
 
 // One side of the comparison: a board, a home and a clock of its own.
@@ -98,9 +102,11 @@ struct Side
         ini = (root / "kelvane.ini").string();
         std::filesystem::create_directories(root / "home" / "data");
         std::string error;
-        EXPECT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error)) << error;
+        EXPECT_TRUE(BoardAdmin::CreateTestBoard(boardDir, {"Ann Archer", "Bob Baker", "Cy Cole"}, &error))
+            << error;
         std::ofstream(home + "data/plsetup.cfg", std::ios::binary)
-            << "[General]\r\nSysopName=Sysop\r\nwcHomeDir=" << boardDir << "\r\n[NewUser]\r\nProfile=New User\r\n";
+            << "[General]\r\nSysopName=Sysop\r\nwcHomeDir=" << boardDir
+            << "\r\n[NewUser]\r\nProfile=New User\r\n";
         std::ofstream(ini, std::ios::binary) << "[Settings]\r\nMaxNodes=4\r\n";
         clock.set(kvtest::At(23, 40, 12));
         admin = std::make_unique<BoardAdmin>(boardDir, &clock);
@@ -178,8 +184,8 @@ TEST_F(ConsoleAgainstWindow, TheConsoleRecordsEveryCallAsTheWindowDoes)
         RecordingLauncher launcher;
         const DateFormatter formatter("M/d/yyyy", "HH:mm:ss");
         TextNodeView view(out, false, nullptr);
-        ConsoleMonitor monitor(ConsoleParts{*console.board, prompter, launcher, console.clock, formatter, view,
-                                            console.home, console.home + "data/", console.ini});
+        ConsoleMonitor monitor(ConsoleParts{*console.board, prompter, launcher, console.clock, formatter,
+                                            view, console.home, console.home + "data/", console.ini});
         std::string error;
         ASSERT_TRUE(monitor.start(error)) << error;
         PlayCalls(console, [&monitor] { monitor.poll(); });
@@ -199,7 +205,8 @@ TEST_F(ConsoleAgainstWindow, TheConsoleRecordsEveryCallAsTheWindowDoes)
               "2026-12-13,3,3,Bob Baker,00:10,00:10,0,28800,Ansi,yes\n");
     // Written as the window writes it on close.
     EXPECT_EQ(ReadProfileString(console.ini, "Settings", "MaxNodes", ""), "4");
-    EXPECT_NE(out.str().find("node 3: Ann Archer | New User | Reading messages | 33600 | 15\n"), std::string::npos)
+    EXPECT_NE(out.str().find("node 3: Ann Archer | New User | Reading messages | 33600 | 15\n"),
+              std::string::npos)
         << out.str();
 }
 
@@ -212,8 +219,8 @@ TEST_F(ConsoleAgainstWindow, WithoutBoardSettingsTheConsoleSaysWhatIsMissing)
     const DateFormatter formatter("M/d/yyyy", "HH:mm:ss");
     std::ostringstream out;
     TextNodeView view(out, false, nullptr);
-    ConsoleMonitor monitor(ConsoleParts{*side.board, prompter, launcher, side.clock, formatter, view, side.home,
-                                        side.home + "data/", side.ini});
+    ConsoleMonitor monitor(ConsoleParts{*side.board, prompter, launcher, side.clock, formatter, view,
+                                        side.home, side.home + "data/", side.ini});
     std::string error;
     EXPECT_FALSE(monitor.start(error));
     EXPECT_NE(error.find("plsetup.cfg"), std::string::npos) << error;
@@ -247,7 +254,8 @@ TEST(ConsoleProgram, OneKelvaneWhetherConsoleOrWindowAndASignalEndsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(bus + QStringLiteral("/kelvane.sock")); }, 15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.readAllStandardOutput().contains("node 4: "); }, 15000));
 
-    const QString said = QStringLiteral("Kelvane is already running (pid %1); brought it forward.\n").arg(first.processId());
+    const QString said =
+        QStringLiteral("Kelvane is already running (pid %1); brought it forward.\n").arg(first.processId());
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(KelvanePath(), args);

@@ -47,8 +47,9 @@ class HistoryDir : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("kvhist-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("kvhist-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "calls.csv").string();
@@ -112,21 +113,27 @@ TEST(CallHistoryRow, ACallPastMidnightBeganTheDayBefore)
     EXPECT_EQ(CallHistory::DayText(off / 1440), "2026-12-12");
     ASSERT_TRUE(Call("Ann", "10:00", "10:00").span(on, off));
     EXPECT_EQ(off, on);
-    for (const auto& [y, m, d, text] : {std::tuple{1970, 1, 1, "1970-01-01"}, std::tuple{2024, 2, 29, "2024-02-29"},
-                                        std::tuple{2027, 1, 1, "2027-01-01"}, std::tuple{1969, 12, 31, "1969-12-31"}})
+    for (const auto& [y, m, d, text] :
+         {std::tuple{1970, 1, 1, "1970-01-01"}, std::tuple{2024, 2, 29, "2024-02-29"},
+          std::tuple{2027, 1, 1, "2027-01-01"}, std::tuple{1969, 12, 31, "1969-12-31"}})
         EXPECT_EQ(CallHistory::DayText(CallHistory::DayNumber(y, m, d)), text);
 }
 
 TEST_F(HistoryDir, AppendingWritesTheHeaderOnceAndNeverRewritesEarlierLines)
 {
     ASSERT_TRUE(CallHistory::Append(path, Call("Ann Archer")));
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const std::string first = ReadAll(path);
-    EXPECT_EQ(first, std::string(CallHistory::HeaderLine) + "\n" + CallHistory::FormatRow(Call("Ann Archer")) + "\n");
+    EXPECT_EQ(first, std::string(CallHistory::HeaderLine) + "\n" +
+                         CallHistory::FormatRow(Call("Ann Archer")) + "\n");
 
     ASSERT_TRUE(CallHistory::Append(path, Call("Bob Baker")));
-    struct stat after {};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not appended to";
     const std::string both = ReadAll(path);

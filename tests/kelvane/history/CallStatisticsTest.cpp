@@ -7,7 +7,8 @@
 namespace {
 
 // Rows as calls.csv holds them; the first calls set how far back the history reaches.
-const char* const Fixture = R"(date,node,user id,name,logon time,logoff time,minutes,speed,connection type,new user
+const char* const Fixture =
+    R"(date,node,user id,name,logon time,logoff time,minutes,speed,connection type,new user
 2026-11-10,1,5,Old Timer,10:00,10:10,10,33600,Ansi,no
 2026-11-11,1,5,Old Timer,10:05,10:15,10,33600,Ansi,no
 2026-11-12,1,5,Old Timer,10:00,10:10,10,33600,Ansi,no
@@ -84,13 +85,14 @@ TEST(CallStatistics, PeakOnlineFromOverlappingCalls)
         int peak;
     } cases[] = {
         {{}, 0},
-        {{{1, "10:00", "10:10"}, {2, "10:10", "10:20"}}, 1},                      // one after the other
-        {{{1, "10:00", "10:10"}, {2, "10:09", "10:20"}}, 2},                      // a minute together
-        {{{1, "10:00", "10:00"}, {2, "10:00", "10:00"}}, 2},                      // no minutes, same minute
-        {{{1, "10:00", "10:00"}, {1, "10:00", "10:00"}, {1, "10:00", "10:01"}}, 1}, // one node, three short calls
+        {{{1, "10:00", "10:10"}, {2, "10:10", "10:20"}}, 1}, // one after the other
+        {{{1, "10:00", "10:10"}, {2, "10:09", "10:20"}}, 2}, // a minute together
+        {{{1, "10:00", "10:00"}, {2, "10:00", "10:00"}}, 2}, // no minutes, same minute
+        {{{1, "10:00", "10:00"}, {1, "10:00", "10:00"}, {1, "10:00", "10:01"}},
+         1}, // one node, three short calls
         {{{1, "10:00", "12:00"}, {2, "10:30", "10:40"}, {3, "11:00", "11:30"}}, 2}, // inside a long call
-        {{{1, "23:00", "00:30"}, {2, "00:10", "00:20"}}, 2},                      // before midnight, still on
-        {{{0, "10:00", "10:10"}, {0, "10:05", "10:10"}}, 2},                      // no node: each on its own
+        {{{1, "23:00", "00:30"}, {2, "00:10", "00:20"}}, 2}, // before midnight, still on
+        {{{0, "10:00", "10:10"}, {0, "10:05", "10:10"}}, 2}, // no node: each on its own
     };
     for (const auto& c : cases) {
         std::vector<CallRecord> rows;
@@ -121,9 +123,10 @@ TEST(CallStatistics, AYoungHistoryIsAveragedOverItsOwnDays)
 TEST(CallStatistics, TheTextNamesEveryFigure)
 {
     const std::string text = CallStatistics::Text(CallStatistics::Compute(Rows(Fixture), 2026, 12, 12));
-    for (const char* line : {"Statistics of 2026-12-12\n", "Calls today:             6\n",
-                             "New users today:         2\n", "Most callers on at once: 3\n",
-                             "Mean time on:            17.3 minutes\n", "14        4  0.0\n", "10        0  0.1\n"})
+    for (const char* line :
+         {"Statistics of 2026-12-12\n", "Calls today:             6\n", "New users today:         2\n",
+          "Most callers on at once: 3\n", "Mean time on:            17.3 minutes\n", "14        4  0.0\n",
+          "10        0  0.1\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 

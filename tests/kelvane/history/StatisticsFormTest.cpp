@@ -1,5 +1,5 @@
-#include "kelvane/history/HistoryWiring.h"
 #include "kelvane/history/StatisticsForm.h"
+#include "kelvane/history/HistoryWiring.h"
 #include "tests/kelvane/app/FormFixture.h"
 #include "tests/platform/QtTestApp.h"
 

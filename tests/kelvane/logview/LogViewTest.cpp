@@ -37,7 +37,8 @@ TEST(LogTail, GivesEachWholeLineOnceAsTheLogGrows)
     EXPECT_FALSE(reset);
     // The rest of the line cut short, and a line from the board's Windows-1252 text.
     Append(path, " a line\r\nCaller Zo\xEB left\r\n");
-    EXPECT_EQ(tail.read(reset), (std::vector<std::string>{"12/12/2026 15:06:00 Half a line", "Caller Zoë left"}));
+    EXPECT_EQ(tail.read(reset),
+              (std::vector<std::string>{"12/12/2026 15:06:00 Half a line", "Caller Zoë left"}));
     EXPECT_TRUE(tail.read(reset).empty());
 
     // Replaced by a shorter log (rotated by hand): read again from its start.
@@ -55,8 +56,10 @@ TEST(LogTail, TheFilterIgnoresLetterCase)
         const char* line;
         const char* text;
         bool match;
-    } cases[] = {{"Error Writing PL_LAST.NODE", "pl_last", true}, {"Error Writing PL_LAST.NODE", "", true},
-                 {"Error Writing PL_LAST.NODE", "events", false}, {"Caller Zoë left", "ZOË", true}};
+    } cases[] = {{"Error Writing PL_LAST.NODE", "pl_last", true},
+                 {"Error Writing PL_LAST.NODE", "", true},
+                 {"Error Writing PL_LAST.NODE", "events", false},
+                 {"Caller Zoë left", "ZOË", true}};
     for (const auto& c : cases)
         EXPECT_EQ(LogTail::Matches(c.line, c.text), c.match) << c.line << " / " << c.text;
 }
@@ -66,12 +69,14 @@ TEST(LogViewForm, NewestFirstFilteredAndFollowedWithoutMovingTheSysopsPlace)
     QTemporaryDir dir;
     const std::string home = dir.path().toStdString() + "/";
     Append(home + "ERROR.LOG", Header + "1 Could not get wcUser By Id\r\n2 Error Writing PL_LAST.NODE\r\n");
-    Append(home + "Events.LOG", "Kelvane Event Log\r\n" + std::string(78, '-') + "\r\n12/12/2026 backup.sh ran\r\n");
+    Append(home + "Events.LOG",
+           "Kelvane Event Log\r\n" + std::string(78, '-') + "\r\n12/12/2026 backup.sh ran\r\n");
 
     TLogViewForm form(home);
     form.show();
     QApplication::setActiveWindow(&form);
-    EXPECT_EQ(form.visibleLines(), (QStringList{"2 Error Writing PL_LAST.NODE", "1 Could not get wcUser By Id"}));
+    EXPECT_EQ(form.visibleLines(),
+              (QStringList{"2 Error Writing PL_LAST.NODE", "1 Could not get wcUser By Id"}));
 
     // The sysop types a filter and selects a line.
     auto* filter = form.findChild<QLineEdit*>(QStringLiteral("e_Filter"));
@@ -85,7 +90,8 @@ TEST(LogViewForm, NewestFirstFilteredAndFollowedWithoutMovingTheSysopsPlace)
     // The log grows: the new lines go on top, the selection and the filter stay.
     Append(home + "ERROR.LOG", "3 Could not get wcUser By Id again\r\n4 something else\r\n");
     form.follow();
-    EXPECT_EQ(form.visibleLines(), (QStringList{"3 Could not get wcUser By Id again", "1 Could not get wcUser By Id"}));
+    EXPECT_EQ(form.visibleLines(),
+              (QStringList{"3 Could not get wcUser By Id again", "1 Could not get wcUser By Id"}));
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("1 Could not get wcUser By Id"));
     EXPECT_EQ(filter->text(), QStringLiteral("wcuser"));
