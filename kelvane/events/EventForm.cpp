@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "kelvane/events/EventData.h"
+#include "kelvane/events/NextRun.h"
 #include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,6 +55,34 @@ QString TwoDigits(int v)
     return QString::fromStdString((v >= 0 && v < 10 ? "0" : "") + IntText(v));
 }
 
+// The role of an event line's "Next run" text.
+constexpr int NextRunRole = Qt::UserRole + 1;
+
+// Draws an event line as two columns: the name, and its next run at the right edge.
+class NextRunDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString next = index.data(NextRunRole).toString();
+        if (next.isEmpty())
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, next);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += option.fontMetrics.horizontalAdvance(index.data(NextRunRole).toString()) + 16;
+        return size;
+    }
+};
+
 } // namespace
 
 TEventForm::TEventForm(Services services, QWidget* parent)
@@ -68,9 +99,14 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     auto* listLabel = new QLabel("E&vents:", this);
     m_list = new QListWidget(this);
     m_list->setObjectName("EventList");
-    m_list->setMinimumWidth(170);
+    m_list->setMinimumWidth(320);
     listLabel->setBuddy(m_list);
-    left->addWidget(listLabel);
+    m_list->setItemDelegate(new NextRunDelegate(m_list));
+    auto* listHeader = new QHBoxLayout;
+    listHeader->addWidget(listLabel);
+    listHeader->addStretch(1);
+    listHeader->addWidget(new QLabel("Next run", this));
+    left->addLayout(listHeader);
     left->addWidget(m_list, 1);
     top->addLayout(left);
 
@@ -203,7 +239,10 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     m_cancel->setObjectName("b_Cancel");
     m_close = new QPushButton("&Close", this);
     m_close->setObjectName("b_Close");
-    for (QPushButton* b : {m_add, m_delete, m_save, m_cancel, m_close}) {
+    m_runNow = new QPushButton("&Run Now", this);
+    m_runNow->setObjectName("b_RunNow");
+    m_runNow->setToolTip("Opens the selected event's program now, as saved, and writes it to Events.LOG");
+    for (QPushButton* b : {m_add, m_delete, m_save, m_cancel, m_runNow, m_close}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -229,6 +268,7 @@ TEventForm::TEventForm(Services services, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, &TEventForm::b_BrowseClick);
     connect(configWcx, &QPushButton::clicked, this, &TEventForm::b_ConfigWCXClick);
     connect(test, &QPushButton::clicked, this, &TEventForm::b_TestClick);
+    connect(m_runNow, &QPushButton::clicked, this, &TEventForm::b_RunNowClick);
     connect(hourUp, &QToolButton::clicked, this, &TEventForm::sb_hourUpClick);
     connect(hourDown, &QToolButton::clicked, this, &TEventForm::sb_HourDownClick);
     connect(minsUp, &QToolButton::clicked, this, &TEventForm::sb_MinsUpClick);
@@ -261,9 +301,14 @@ void TEventForm::fillList(int select)
     const int n = m_s.events.EventCount();
     for (int i = 1; i <= n; ++i) {
         TEventRec event;
-        if (m_s.events.GetEvent(i, event))
+        if (m_s.events.GetEvent(i, event)) {
             m_list->addItem(FromCp1252(event.name()));
+            if (m_s.now)
+                m_list->item(m_list->count() - 1)
+                    ->setData(NextRunRole, QString::fromStdString(NextEventRun(event, m_s.now()).text()));
+        }
     }
+    m_runNow->setEnabled(m_s.runNow && m_list->count() > 0);
     if (m_list->count() == 0) {
         m_cancel->hide();
         m_delete->setEnabled(false);
@@ -504,6 +549,20 @@ void TEventForm::b_TestClick()
         return;
     }
     m_s.prompter.showWarning("Error:  Program " + program + " Not Found!");
+}
+
+void TEventForm::b_RunNowClick()
+{
+    const int row = m_list->currentRow();
+    TEventRec event;
+    if (!m_s.runNow || row < 0 || !m_s.events.GetEvent(row + 1, event))
+        return;
+    if (!PathExists(event.program())) {
+        m_s.prompter.showWarning("Error:  Program " + event.program() + " Not Found!");
+        return;
+    }
+    if (!m_s.runNow(event))
+        m_s.prompter.showWarning("Error occurred trying to run Event!");
 }
 
 void TEventForm::spin(QLineEdit* edit, int step, int max)

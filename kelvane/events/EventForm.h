@@ -2,6 +2,7 @@
 // TEventForm, "Event Setup": lists, adds, edits, tests and deletes the events of events.dat,
 // one event in its editor at a time. Every file operation goes through TEventData.
 
+#include "common/FileTime.h"
 #include "kelvane/events/EventRec.h"
 
 #include <QDialog>
@@ -33,6 +34,11 @@ public:
         // The Wildcat! home directory with its trailing separator.
         std::string wcHomeDir;
         std::function<void(int)> showHelp;
+        // Opens a saved event's program now and logs it as the scheduler does (false: it could
+        // not be started); empty: "Run Now" stays disabled.
+        std::function<bool(const TEventRec&)> runNow = {};
+        // The time the list's "Next run" column counts from; empty: the column stays blank.
+        std::function<CalendarTime()> now = {};
     };
 
     explicit TEventForm(Services services, QWidget* parent = nullptr);
@@ -51,6 +57,8 @@ public:
     void b_BrowseClick();
     void b_ConfigWCXClick();
     void b_TestClick();
+    // "Run Now": the selected event as saved, whatever its days and time.
+    void b_RunNowClick();
     void sb_hourUpClick() { spin(m_hour, 1, 23); }
     void sb_HourDownClick() { spin(m_hour, -1, 23); }
     void sb_MinsUpClick() { spin(m_mins, 1, 59); }
@@ -89,6 +97,7 @@ private:
     QCheckBox* m_hasRun;
     QCheckBox* m_runMini;
     QPushButton* m_close;
+    QPushButton* m_runNow;
     QPushButton* m_add;
     QPushButton* m_delete;
     QPushButton* m_save;

@@ -22,6 +22,19 @@ int EventScheduler::ExecEventApp(const std::string& program, const std::string& 
     return m_s.launcher.open(program, params, workDir, showMode);
 }
 
+bool EventScheduler::RunNow(const TEventRec& event)
+{
+    if (!PathExists(event.program()))
+        return false;
+    const int result = ExecEventApp(event.program(), event.parameters(),
+                                    event.runMinimized() ? lsmMinimizedNoActivate : lsmShow, event.workDir());
+    const CalendarTime at = m_s.clock.now();
+    m_s.logs.WriteEventLog(m_s.formatter.shortDate(at) + " " + m_s.formatter.longTime(at) +
+                           (result >= 32 ? " Event Executed: " : " ** Failed to Launch Event: ") +
+                           event.name());
+    return result >= 32;
+}
+
 void EventScheduler::ResetEvents()
 {
     const int n = m_s.events.EventCount();
@@ -60,15 +73,7 @@ void EventScheduler::CheckEvents()
         event.setHasRun(true);
         if (m_s.status)
             m_s.status("Running Event: " + event.name());
-        if (PathExists(event.program())) {
-            const int result =
-                ExecEventApp(event.program(), event.parameters(),
-                             event.runMinimized() ? lsmMinimizedNoActivate : lsmShow, event.workDir());
-            const CalendarTime at = m_s.clock.now();
-            m_s.logs.WriteEventLog(m_s.formatter.shortDate(at) + " " + m_s.formatter.longTime(at) +
-                                   (result >= 32 ? " Event Executed: " : " ** Failed to Launch Event: ") +
-                                   event.name());
-        }
+        RunNow(event);
         // It counts as run for the day whether or not it could be started.
         m_s.events.UpdateEvent(event);
     }

@@ -20,6 +20,7 @@ class Launcher;
 class Logs;
 class TEventData;
 struct CalendarTime;
+struct TEventRec;
 
 // Where EventsResetToday and EventsResetDate (yyyymmdd, 0 unknown) are kept (kelvane.ini).
 class EventResetStore
@@ -57,6 +58,10 @@ public:
     // (32 or more: started). showMode 7 minimised without activation, 5 shown normally.
     int ExecEventApp(const std::string& program, const std::string& params, int showMode,
                      const std::string& workDir);
+    // Opens the event's program now, whatever its days and time, and writes the start to
+    // Events.LOG as a due event's; the has-run mark stays as it is. False when the program file
+    // is missing (nothing is started or logged) or could not be started.
+    bool RunNow(const TEventRec& event);
 
     // yyyymmdd of a date.
     static int32_t DateNumber(const CalendarTime& t);

@@ -61,7 +61,9 @@ void EventsWiring::EventSetupCommand()
                                         const std::string& dir) {
                                      return m_scheduler->ExecEventApp(program, params, show, dir);
                                  },
-                                 m_form.wcHomeDir(), [this](int topic) { m_form.showHelp(topic); }},
+                                 m_form.wcHomeDir(), [this](int topic) { m_form.showHelp(topic); },
+                                 [this](const TEventRec& event) { return m_scheduler->RunNow(event); },
+                                 [this] { return m_parts.clock.now(); }},
             &m_form);
         dialog.exec();
     }

@@ -281,4 +281,44 @@ TEST_F(EventFormTest, AnImpossibleTimeIsPointedOut)
     form->grab().save(QString::fromStdString(std::string(KV_TEST_BIN_DIR) + "/../event-form.png"));
 }
 
+TEST_F(EventFormTest, TheListShowsEachEventsNextRunAndRunNowStartsTheSelectedOne)
+{
+    addEvent("Backup", 3, 0); // no day set
+    TEventRec e;
+    ASSERT_TRUE(events->GetEvent(1, e));
+    e.setDay(1, true); // Monday
+    ASSERT_TRUE(events->UpdateEvent(e));
+    addEvent("Report", 23, 45);
+    ASSERT_TRUE(events->GetEvent(2, e));
+    e.setDay(6, true); // Saturday
+    ASSERT_TRUE(events->UpdateEvent(e));
+    touch(home + "Report.sh");
+    setClock(2026, 12, 12, 23, 30, 0); // a Saturday night
+
+    std::vector<std::string> ran;
+    form = std::make_unique<TEventForm>(TEventForm::Services{*events, prompter, chooser, nullptr, wcHome,
+                                                             nullptr,
+                                                             [&ran](const TEventRec& event) {
+                                                                 ran.push_back(event.name());
+                                                                 return true;
+                                                             },
+                                                             [this] { return clock.now(); }});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto* list = get<QListWidget>("EventList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole + 1).toString(), "Mon 12/14/26 03:00");
+    EXPECT_EQ(list->item(1)->data(Qt::UserRole + 1).toString(), "Sat 12/12/26 23:45");
+
+    // Backup's program is missing: it says so and starts nothing.
+    click("b_RunNow");
+    ASSERT_EQ(prompter.warnings().size(), 1u);
+    EXPECT_EQ(prompter.warnings()[0], "Error:  Program " + home + "Backup.sh Not Found!");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    click("b_RunNow");
+    EXPECT_EQ(ran, std::vector<std::string>{"Report"});
+    EXPECT_EQ(kvtest::SharedMnemonics(*form), "") << "each Alt+letter leads to one control";
+    form->grab().save(QString::fromStdString(std::string(KV_TEST_BIN_DIR) + "/../event-form-next-run.png"));
+}
+
 } // namespace

@@ -339,4 +339,23 @@ TEST_F(EventSchedulerTest, TheResetDayIsInKelvaneIniAtOnceSoARestartDoesNotReset
     EXPECT_EQ(launches(), 1) << "the event does not run twice on one day";
 }
 
+TEST_F(EventSchedulerTest, RunNowStartsAnEventOffItsDaysAndLogsItAsADueOne)
+{
+    setClock(2026, 12, 12, 10, 0, 0);
+    TEventRec e = addEvent("Nightly", 3, 0, false); // no day at all: the timetable never runs it
+    ASSERT_TRUE(events->GetEvent(1, e));
+    EXPECT_TRUE(scheduler->RunNow(e));
+    ASSERT_EQ(launches(), 1);
+    EXPECT_EQ(launcher.launches()[0].params, "--fast");
+    EXPECT_NE(eventLog().find("12/12/2026 10:00:00 Event Executed: Nightly"), std::string::npos)
+        << eventLog();
+    TEventRec after;
+    ASSERT_TRUE(events->GetEvent(1, after));
+    EXPECT_FALSE(after.hasRun()) << "running it by hand leaves the day's run to the timetable";
+
+    e.setProgram(home + "gone.sh");
+    EXPECT_FALSE(scheduler->RunNow(e));
+    EXPECT_EQ(launches(), 1);
+}
+
 } // namespace
