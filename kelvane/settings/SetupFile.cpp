@@ -146,8 +146,9 @@ SetupFile::ToolApp SetupFile::SetToolApp(int n, const std::string& programPath) 
     if (!ValidButton(n) || programPath.size() > MaxValueLength)
         return app;
     const std::string file = path();
-    app.stored = WriteProfileString(file, kToolBar, "App" + std::to_string(n), programPath) &&
-                 WriteProfileString(file, kToolBar, "Params" + std::to_string(n), "");
+    // One rewrite: a crash between two would leave the new program with the old one's parameters.
+    app.stored = WriteProfileStrings(file, {{kToolBar, "App" + std::to_string(n), programPath},
+                                            {kToolBar, "Params" + std::to_string(n), ""}});
     app.path = programPath;
     app.exists = IsRegularFile(programPath);
     if (app.exists)
@@ -160,8 +161,8 @@ bool SetupFile::ClearToolApp(int n) const
     if (!ValidButton(n))
         return false;
     const std::string file = path();
-    WriteProfileString(file, kToolBar, "App" + std::to_string(n), "");
-    WriteProfileString(file, kToolBar, "Params" + std::to_string(n), "");
+    WriteProfileStrings(
+        file, {{kToolBar, "App" + std::to_string(n), ""}, {kToolBar, "Params" + std::to_string(n), ""}});
     return IsRegularFile(FindFileNoCase(m_dataDir, BlankIconName));
 }
 

@@ -7,11 +7,12 @@
 //   KV_KILL_UNJOURNALED=1 build/tests/crash_tests --gtest_filter='RecordKills*'
 //                                                     the same kills on plain pwrite updates:
 //                                                     shows the torn records the journal prevents
+#include "common/AtomicFile.h"
 #include "common/FileIo.h"
 #include "common/Profile.h"
 #include "common/RecordFile.h"
-#include "common/AtomicFile.h"
 #include "common/UpdateJournal.h"
+#include "tests/crash/KillHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -33,50 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Rounds(int shortForm)
-{
-    const char* v = std::getenv("KV_KILL_ROUNDS");
-    return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : shortForm;
-}
-
-class KillFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // In memory where there is such a file system: flushes cost nothing there, so the
-        // writer does many more updates per round and kills land inside more of them.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        dir = base / ("kv_kill_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        rng.seed(std::random_device{}());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Starts body in a child, lets it run for a random time up to maxMicros and kills it.
-    // False when the child ended on its own (it must not).
-    bool runAndKill(const std::function<void()>& body, int maxMicros)
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            body();
-            ::_exit(3);
-        }
-        ::usleep(std::uniform_int_distribution<int>(0, maxMicros)(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-
-    fs::path dir;
-    std::mt19937 rng;
-};
+using kvkill::KillFixture;
+using kvkill::Rounds;
 
 // ---- records updated in place ----
 
@@ -133,7 +92,8 @@ TEST_F(RecordKills, EveryRecordIsWhollyOldOrWhollyNewAfterEachKill)
                     const auto next = MakeRecord(n, static_cast<uint32_t>(g + 1));
                     if (unjournaled) {
                         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-                        WriteFullAt(fd.get(), next.data(), RecordSize, static_cast<int64_t>((n - 1) * RecordSize));
+                        WriteFullAt(fd.get(), next.data(), RecordSize,
+                                    static_cast<int64_t>((n - 1) * RecordSize));
                     } else if (!file.write(n, next.data())) {
                         ::_exit(6);
                     }
@@ -169,9 +129,10 @@ TEST_F(RecordKills, EveryRecordIsWhollyOldOrWhollyNewAfterEachKill)
         }
         ASSERT_FALSE(fs::exists(UpdateJournalPath(path)));
     }
-    std::printf("[ figures  ] %d kills, %d updates finished, %d kills inside an update (journal rolled back), "
-                "%d kills left a torn record on disk before recovery, 0 torn after\n",
-                rounds, updates, rolledBack, tornOnDisk);
+    std::printf(
+        "[ figures  ] %d kills, %d updates finished, %d kills inside an update (journal rolled back), "
+        "%d kills left a torn record on disk before recovery, 0 torn after\n",
+        rounds, updates, rolledBack, tornOnDisk);
 }
 
 // ---- whole-file rewrites ----
@@ -193,7 +154,8 @@ TEST_P(ProfileWriterKills, NoTemporaryFileOutlivesTheWriters)
                 SetUnnamedTempFilesDisabled(named);
                 for (int i = 1;; ++i) {
                     if (!WriteProfileString(ini, "Window", "Top", std::to_string(i)) ||
-                        !WriteProfileString(ini, "Settings", "Padding", std::string(static_cast<std::size_t>(i % 5000), 'p')))
+                        !WriteProfileString(ini, "Settings", "Padding",
+                                            std::string(static_cast<std::size_t>(i % 5000), 'p')))
                         ::_exit(4);
                 }
             },
