@@ -6,6 +6,7 @@
 #include "kelvane/history/CallRecorder.h"
 #include "kelvane/monitor/Form1.h"
 #include "kelvane/notify/TrayNotifier.h"
+#include "kelvane/panel/SysopPages.h"
 #include "wcsrv/WildcatServer.h"
 
 #include <QApplication>
@@ -24,9 +25,30 @@ NotifyWiring::NotifyWiring(TForm1& form, WildcatServer& server, CallRecorder& re
     connect(form.pollTimer(), &QTimer::timeout, this, &NotifyWiring::afterPoll);
     recorder.addListener(
         [this](const CallRecord& r) { m_center.callFinished(r.node, r.name, r.newUser, r.minutes); });
+    m_mailCheck = form.hooks().checkSysopMail;
+    if (m_mailCheck)
+        form.hooks().checkSysopMail = [this] {
+            m_mailCheck();
+            noteMail();
+        };
 }
 
-NotifyWiring::~NotifyWiring() = default;
+NotifyWiring::~NotifyWiring()
+{
+    if (m_mailCheck)
+        m_form.hooks().checkSysopMail = m_mailCheck;
+}
+
+void NotifyWiring::noteMail()
+{
+    const int32_t sysop = m_form.session().SysopUserId();
+    if (sysop <= 0)
+        return;
+    const bool has = HasUnreadMail(m_server, static_cast<uint32_t>(sysop));
+    if (has && !m_hadMail)
+        m_center.newMail();
+    m_hadMail = has;
+}
 
 std::string NotifyWiring::callerName(int32_t userId) const
 {
@@ -53,6 +75,11 @@ void NotifyWiring::afterPoll()
 
 void NotifyWiring::busMessage(const QString& name, qint32 word, qint32)
 {
+    // The panel ran its mail check for this message already (it is connected first).
+    if (name.compare(QStringLiteral("KV_CHECK_MAIL"), Qt::CaseInsensitive) == 0) {
+        noteMail();
+        return;
+    }
     if (name.compare(QStringLiteral("KV_PAGE_SYSOP"), Qt::CaseInsensitive) != 0)
         return;
     const int node = word;

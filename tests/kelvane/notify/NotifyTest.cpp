@@ -86,6 +86,32 @@ TEST_F(Notifications, LogOnsAreSilentUntilTheSysopTurnsThemOn)
     EXPECT_EQ(notifier.notices[0].text, "The caller on node 7 pages the sysop.");
 }
 
+TEST_F(Notifications, NewMailForTheSysopIsToldOnceWhenTheMailCheckFindsIt)
+{
+    TForm1& f = startForm();
+    f.pollTimer()->stop();
+    int panelChecks = 0;
+    f.hooks().checkSysopMail = [&panelChecks] { ++panelChecks; };
+    CallRecorder recorder(home + "data/", nullptr);
+    RecordingNotifier notifier;
+    {
+        NotifyWiring wiring(f, *board, recorder, ini, &notifier);
+        f.hooks().checkSysopMail();
+        EXPECT_TRUE(notifier.notices.empty()); // no mail yet
+        ASSERT_GT(admin->addMessage(0, "Ann Archer", "Sysop", "Hello"), 0);
+        f.hooks().checkSysopMail();
+        f.hooks().checkSysopMail();                               // still the same unread mail
+        wiring.busMessage(QStringLiteral("KV_CHECK_MAIL"), 0, 0); // the board side's check
+        EXPECT_EQ(panelChecks, 3);
+        EXPECT_EQ(notifier.notices,
+                  (std::vector<Notice>{{Notice::Kind::NewMail, "New mail", "New mail for the sysop.", 0}}));
+    }
+    // Gone with the wiring: the panel's own check again.
+    f.hooks().checkSysopMail();
+    EXPECT_EQ(panelChecks, 4);
+    EXPECT_EQ(notifier.notices.size(), 1u);
+}
+
 TEST(TrayNotifier, WithoutATrayNothingBreaksAndTheIconCarriesTheCount)
 {
     // The offscreen platform has no tray: the notifier takes every call and shows nothing.
