@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -84,7 +85,8 @@ NormalizedTime NormalizeTime(std::string_view timeText)
         break;
     case Kind::Pm: {
         int32_t h = 0;
-        r.hour = ParseDigits(hourText, h) ? h + 12 : 0;
+        // An hour too large to take 12 more is no hour at all, as any text that is not one.
+        r.hour = ParseDigits(hourText, h) && h <= std::numeric_limits<int32_t>::max() - 12 ? h + 12 : 0;
         r.minute = NumberOrZero(Between(view, afterSep, t.find('P')));
         if (r.hour == 24)
             r.hour = 12;

@@ -100,6 +100,8 @@ TEST(NormalizeTime, TurnsLogonTextsIntoHourAndMinute)
         {"2:05PM", 14, 5, "14:05"},   {"2:05 PM", 14, 0, "14:00"},  {"12:30AM", 0, 30, "00:30"},
         {"12:10pm", 12, 10, "12:10"}, {"11:59am", 11, 59, "11:59"}, {"x:05", 0, 5, "00:05"},
         {"", 0, 0, "00:00"},          {"14.05", 14, 5, "14:05"},    {"7", 7, 0, "07:00"},
+        // An hour that cannot take 12 more is no hour (it once overflowed).
+        {"2147483647:00 PM", 0, 0, "00:00"}, {"2147483635:01PM", 2147483647, 1, "2147483647:01"},
     };
     for (const Case& c : cases) {
         const NormalizedTime t = NormalizeTime(c.text);
