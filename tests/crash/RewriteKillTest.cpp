@@ -1,6 +1,6 @@
 // Kill tests of the programs' own writers: the last-caller shift, the extra-record repair, the
 // event, WCX and counter deletes, setup's macro write-back and uninstall list, QRACFG's save,
-// the notes, kelvane.ini and plsetup.cfg.
+// the notes, kelvane.ini, plsetup.cfg and the call history.
 //
 // Each writer runs a fixed sequence of operations in a child process that reports each finished
 // one on a pipe; the child is killed at a random moment. The same sequence, run to the end in
@@ -26,6 +26,7 @@
 #include "kelvane/db/UserDataView.h"
 #include "kelvane/events/EventData.h"
 #include "kelvane/events/WcxData.h"
+#include "kelvane/history/CallHistory.h"
 #include "kelvane/monitor/KelvaneSettings.h"
 #include "kelvane/panel/UserNotes.h"
 #include "kelvane/settings/SetupFile.h"
@@ -95,6 +96,8 @@ struct Writer
     // An empty file reads as no file at all (a file made for appending, killed before its
     // first line).
     bool emptyIsNone = false;
+    // The contents as the program reads them, where that is not the bytes (rows of a text).
+    std::function<std::string(const std::string& path)> asRead = nullptr;
 };
 
 std::string ReadBytes(const std::string& path)
@@ -122,6 +125,10 @@ Files Contents(const Writer& w, const std::string& dataDir)
             continue;
         }
         const auto size = w.recordSizes.find(name);
+        if (w.asRead) {
+            out[name] = DigestOf(w.asRead(path));
+            continue;
+        }
         if (size == w.recordSizes.end()) {
             out[name] = DigestOf(ReadBytes(path));
             continue;
@@ -577,6 +584,44 @@ std::vector<Writer> Writers()
              return setup.ReadSetupText("SysopName") == "Sysop" || (why = "SysopName lost", false);
          }});
 
+    w.push_back({"CallHistoryAppends",
+                 {CallHistory::FileName},
+                 {},
+                 {},
+                 [](const std::string&) {},
+                 [](const std::string& dataDir) -> Operation {
+                     return [path = dataDir + CallHistory::FileName](int i) {
+                         CallRecord r;
+                         r.date = "2026-12-12";
+                         r.node = 1 + i % 80;
+                         r.userId = 2 + i % 3;
+                         r.name = i % 4 ? "Ann Archer" : "Zoë \"Z\", Müller";
+                         r.logonTime = "10:00";
+                         r.logoffTime = "10:05";
+                         r.minutes = 5;
+                         r.speed = "33600";
+                         r.connectionType = "Ansi";
+                         return CallHistory::Append(path, r);
+                     };
+                 },
+                 [](const std::string& dataDir, std::string& why) {
+                     std::vector<CallRecord> rows;
+                     int skipped = 0;
+                     if (!CallHistory::Read(dataDir + CallHistory::FileName, rows, &skipped))
+                         return why = "calls.csv unreadable", false;
+                     if (skipped > 0)
+                         why = "a row cut short, which the reader skips";
+                     return skipped <= 1 || (why = std::to_string(skipped) + " rows skipped", false);
+                 },
+                 4000,
+                 false,
+                 [](const std::string& path) {
+                     std::vector<CallRecord> rows;
+                     std::string text = CallHistory::Read(path, rows) ? "" : "(unreadable)";
+                     for (const CallRecord& r : rows)
+                         text += CallHistory::FormatRow(r) + "\n";
+                     return text;
+                 }});
     return w;
 }
 
@@ -638,7 +683,8 @@ TEST_P(Rewrites, EveryFileIsTheOldOrTheNewOneAfterEachKill)
     reference.state(200);
 
     const int rounds = kvkill::Rounds(20);
-    int asBefore = 0, asAfter = 0, temporaries = 0, maxDone = 0;
+    int asBefore = 0, asAfter = 0, temporaries = 0, maxDone = 0, remarked = 0;
+    std::string remark;
     for (int round = 0; round < rounds; ++round) {
         // The files as the setup left them; temporary files of earlier kills stay.
         for (const auto& e : fs::directory_iterator(dataDir)) {
@@ -689,6 +735,10 @@ TEST_P(Rewrites, EveryFileIsTheOldOrTheNewOneAfterEachKill)
             ++(allBefore ? asBefore : asAfter);
         std::string why;
         ASSERT_TRUE(w.readable(dataDir, why)) << why << " (kill " << round + 1 << ")";
+        if (!why.empty()) { // taken, with a remark
+            ++remarked;
+            remark = why;
+        }
 
         for (const auto& e : fs::directory_iterator(dataDir)) {
             const std::string name = e.path().filename().string();
@@ -725,6 +775,8 @@ TEST_P(Rewrites, EveryFileIsTheOldOrTheNewOneAfterEachKill)
         "%d times, as after it %d times; %d temporary files seen after kills, 0 after the next writer; "
         "%d fixed-name temporary file left\n",
         w.name, rounds, maxDone, asBefore, asAfter, temporaries, fixedLeft);
+    if (remarked > 0)
+        std::printf("[ figures  ] %s: after %d of the kills: %s\n", w.name, remarked, remark.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, Rewrites, ::testing::Range<std::size_t>(0, Writers().size()),

@@ -179,8 +179,9 @@ protected:
         o.begin(boardDir);
         for (int i = 0; i < o.polls; ++i) {
             poll();
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_EQ(statusText(), NodeMonitor::BoardDownText);
+            }
             timers();
         }
         EXPECT_EQ(statusText(), NodeMonitor::BoardDownText);
