@@ -95,6 +95,7 @@ while :; do
 done
 
 # The callers still on log off; Kelvane gets a few polls to see them go.
+stopped_at=$(date +%T)
 kill -TERM "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true
 sim_pid=
@@ -122,7 +123,7 @@ if [ "$rss500" -gt 0 ] && [ "$rss_end" -gt 0 ]; then
 else
     failed=1
 fi
-python3 "$here/tests/soak/compare_calls.py" "$board" "$nodes" "$home/data/calls.csv" "$work/simulate.log" || failed=1
+python3 "$here/tests/soak/compare_calls.py" "$board" "$nodes" "$home/data/calls.csv" "$work/simulate.log" "$stopped_at" || failed=1
 if [ -s "$work/kelvane.err" ]; then
     echo "soak: kelvane wrote to stderr:" >&2
     head -20 "$work/kelvane.err" >&2

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Compares Kelvane's calls.csv with the board's activity logs after a soak run.
 
-usage: compare_calls.py BOARD_DIR NODES CALLS_CSV [SIMULATE_LOG]
+usage: compare_calls.py BOARD_DIR NODES CALLS_CSV [SIMULATE_LOG [STOPPED_AT]]
 
 The board writes one block per call to activity.N: the caller's line ("NAME [time] Node N at
 SPEED"), the activities stamped with their times (the first is the signing-on one) and
 "Logged off after M min"; blocks are separated by "---". A call reached the "on" state when
 its block has an activity after the signing-on one. Per node, the callers of those blocks, in
 order, must be the callers of calls.csv's rows for that node, in order: every call once, none
-twice, none made up. A call with no activity after its first menu was cut short when the
-simulation stopped (on for a moment, between two polls): it may be missing, never twice.
+twice, none made up. A call cut short when the simulation stopped (a call with no activity
+after its first menu, or a node's last call when wcctl's log shows it logged off at or after
+STOPPED_AT, HH:MM:SS) may have been on for a moment between two polls: it may be missing,
+never twice.
 Prints the figures; exit 1 when they differ.
 """
 import csv
@@ -52,12 +54,23 @@ def main():
                 continue
             rows.setdefault(int(row[1]), []).append(row[3].upper())
             total_rows += 1
+    # The second of each node's last log-off in wcctl's log.
+    last_logoff = {}
+    stopped_at = sys.argv[5] if len(sys.argv) > 5 else None
+    if stopped_at and len(sys.argv) > 4 and os.path.exists(sys.argv[4]):
+        with open(sys.argv[4], encoding="utf-8", errors="replace") as f:
+            for l in f:
+                parts = l.rstrip("\n").split(" ", 3)
+                if len(parts) == 4 and parts[1] == "node" and l.rstrip("\n").endswith(" logs off"):
+                    last_logoff[int(parts[2].rstrip(":"))] = parts[0]
     total_on = 0
     signing_only = 0
     missing = duplicated = extra = unseen_short = 0
     differing_nodes = []
     for node in range(1, nodes + 1):
         want, signing = activity_calls(board, node)
+        if want and stopped_at and last_logoff.get(node, "") >= stopped_at:
+            want[-1] = (want[-1][0], True)
         signing_only += signing
         total_on += len(want)
         got = rows.get(node, [])
