@@ -1,6 +1,6 @@
-// Kill tests of the programs' own writers: the last-caller shift, the extra-record repair, the
-// event, WCX and counter deletes, setup's macro write-back and uninstall list, QRACFG's save,
-// the notes, kelvane.ini, plsetup.cfg and the call history.
+// Kill tests of the programs' own writers: the last-caller shift and repair, the extra-record
+// repair, the event, WCX and counter deletes, setup's macro write-back and uninstall list,
+// QRACFG's save, the notes, kelvane.ini, plsetup.cfg and the call history.
 //
 // Each writer runs a fixed sequence of operations in a child process that reports each finished
 // one on a pipe; the child is killed at a random moment. The same sequence, run to the end in
@@ -120,15 +120,15 @@ Files Contents(const Writer& w, const std::string& dataDir)
     Files out;
     for (const std::string& name : w.files) {
         const std::string path = dataDir + name;
+        if (w.asRead) { // the reader knows what a missing file means
+            out[name] = DigestOf(w.asRead(path));
+            continue;
+        }
         if (!fs::exists(path) || (w.emptyIsNone && fs::file_size(path) == 0)) {
             out[name] = DigestOf("(missing)");
             continue;
         }
         const auto size = w.recordSizes.find(name);
-        if (w.asRead) {
-            out[name] = DigestOf(w.asRead(path));
-            continue;
-        }
         if (size == w.recordSizes.end()) {
             out[name] = DigestOf(ReadBytes(path));
             continue;
@@ -292,6 +292,51 @@ std::vector<Writer> Writers()
                      UserDataParts p(dataDir);
                      const int n = p.data.ExtraRecordCount();
                      return n == 3 || n == 4 || (why = std::to_string(n) + " extra records", false);
+                 }});
+
+    // Another program leaves a last caller the board does not know in one of the files; the
+    // repair rewrites every file without such callers.
+    w.push_back({"LastCallerRepair",
+                 {"pl_last.1", "pl_last.2", "pl_last.all", "pl_usr.dat"},
+                 {{"pl_usr.dat", TExtraUserRec::Size},
+                  {"pl_last.1", TLastCallerRec::Size},
+                  {"pl_last.2", TLastCallerRec::Size},
+                  {"pl_last.all", TLastCallerRec::Size}},
+                 {"pl_l.0", "pl_l.1", "pl_l.2"},
+                 [](const std::string& dataDir) {
+                     UserDataParts p(dataDir);
+                     for (int32_t id : p.ids)
+                         EXPECT_TRUE(p.data.AddExtraRecord(id));
+                     for (int i = 0; i < 5; ++i) {
+                         NodeSlot slot;
+                         slot.userId = p.ids[static_cast<std::size_t>(i % 3)];
+                         slot.signingOn = 1;
+                         slot.startStamp = Stamp(12, 9, i);
+                         slot.latestStamp = Stamp(12, 10, i);
+                         slot.setSpeedText("33600");
+                         EXPECT_TRUE(p.data.AddLastCaller(1 + i % 2, slot));
+                     }
+                 },
+                 [](const std::string& dataDir) {
+                     auto p = std::make_shared<UserDataParts>(dataDir);
+                     return Holding(p, [p = p.get()](int i) {
+                         if (i % 2 == 1)
+                             return p->data.RepairLastCallerFiles(2);
+                         TLastCallerRec stale;
+                         stale.setUserId(555);
+                         stale.setPosition(i);
+                         return RecordFile(p->data.lastCallerPath((i / 2) % 3), TLastCallerRec::Size)
+                             .append(stale.data());
+                     });
+                 },
+                 [](const std::string& dataDir, std::string& why) {
+                     UserDataParts p(dataDir);
+                     for (int node : {0, 1, 2}) {
+                         const int n = p.data.LastCallerCount(node);
+                         if (n < 1 || n > 6)
+                             return why = "pl_last count " + std::to_string(n), false;
+                     }
+                     return true;
                  }});
 
     // The numbered lists: a record added, then one deleted (the file rewritten, renumbered).
@@ -742,10 +787,10 @@ TEST_P(Rewrites, EveryFileIsTheOldOrTheNewOneAfterEachKill)
 
         for (const auto& e : fs::directory_iterator(dataDir)) {
             const std::string name = e.path().filename().string();
-            const bool known =
-                std::find(w.files.begin(), w.files.end(), name) != w.files.end() ||
+            const bool fixedTemp =
                 std::find(w.fixedTemps.begin(), w.fixedTemps.end(), name) != w.fixedTemps.end();
-            if (!known) {
+            temporaries += fixedTemp ? 1 : 0;
+            if (!fixedTemp && std::find(w.files.begin(), w.files.end(), name) == w.files.end()) {
                 ASSERT_TRUE(IsTemporaryName(name)) << "a file the writer left: " << name;
                 ++temporaries;
             }
@@ -773,7 +818,7 @@ TEST_P(Rewrites, EveryFileIsTheOldOrTheNewOneAfterEachKill)
     std::printf(
         "[ figures  ] %s: %d kills, up to %d operations a round; files as before the operation under way "
         "%d times, as after it %d times; %d temporary files seen after kills, 0 after the next writer; "
-        "%d fixed-name temporary file left\n",
+        "%d fixed-name temporary file left (the program reuses the name)\n",
         w.name, rounds, maxDone, asBefore, asAfter, temporaries, fixedLeft);
     if (remarked > 0)
         std::printf("[ figures  ] %s: after %d of the kills: %s\n", w.name, remarked, remark.c_str());
