@@ -42,8 +42,8 @@ int ConnectAs(uid_t user, const QString& socketPath)
     const QByteArray path = QFile::encodeName(socketPath);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (user != ::getuid() &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0 || ::getuid() != user))
+        if (user != ::getuid() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 ||
+                                   ::setuid(user) != 0 || ::getuid() != user))
             ::_exit(NotBecome);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address = {};
@@ -77,8 +77,8 @@ int KvSignalAs(uid_t user, const QString& directory, QString& err)
             ::_exit(NotBecome);
         char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("KV_PAGE_SYSOP"),
                               const_cast<char*>("7"), const_cast<char*>("0"), nullptr};
-        char* const envp[] = {const_cast<char*>(env.constData()), const_cast<char*>("QT_QPA_PLATFORM=offscreen"),
-                              nullptr};
+        char* const envp[] = {const_cast<char*>(env.constData()),
+                              const_cast<char*>("QT_QPA_PLATFORM=offscreen"), nullptr};
         ::execve(program.constData(), argv, envp);
         ::_exit(OtherError);
     }
@@ -120,7 +120,8 @@ TEST(InstanceBusAccess, AnotherUsersConnectionIsRefused)
     QString err;
     const int kvsignal = KvSignalAs(Nobody, dir, err);
     EXPECT_EQ(kvsignal, 2) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("belongs to user 0, not to this user (65534)"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("belongs to user 0, not to this user (65534)")))
+        << err.toStdString();
 
     ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0711), 0);
     ASSERT_EQ(::stat(QFile::encodeName(bus.socketPath()).constData(), &st), 0);
@@ -220,7 +221,8 @@ TEST(InstanceBusAccess, IdleConnectionsPastTheLimitAreClosed)
     sockets.clear();
     QTest::qWait(50);
     QString error;
-    ASSERT_TRUE(InstanceBus::Send(dir.path(), QStringLiteral("KV_NEWQUEST"), 2, 3, &error)) << error.toStdString();
+    ASSERT_TRUE(InstanceBus::Send(dir.path(), QStringLiteral("KV_NEWQUEST"), 2, 3, &error))
+        << error.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return messages.count() == 1; }, 3000));
 }
 
