@@ -453,7 +453,7 @@ std::vector<Writer> Writers()
                  {},
                  [](const std::string& dataDir) {
                      std::string bytes;
-                     for (int n = 1; n <= 3; ++n) {
+                     for (int n = 1; n <= 6; ++n) { // the fifth crosses a page boundary
                          MacroRecord r;
                          r.setNumber(n);
                          r.setName("MACRO" + std::to_string(n));
@@ -465,7 +465,7 @@ std::vector<Writer> Writers()
                  [](const std::string& dataDir) -> Operation {
                      return [macros = TMacroData(dataDir + "macros.dat", [](const std::string&) {})](int i) {
                          MacroRecord r;
-                         if (!macros.GetRecord(1 + i % 3, r))
+                         if (!macros.GetRecord(1 + i % 6, r))
                              return false;
                          r.setResolved("/opt/app" + std::to_string(i) +
                                        std::string(static_cast<std::size_t>(i % 200), 'd'));
@@ -475,9 +475,9 @@ std::vector<Writer> Writers()
                  },
                  [](const std::string& dataDir, std::string& why) {
                      TMacroData macros(dataDir + "macros.dat", [](const std::string&) {});
-                     if (macros.RecordCount() != 3)
+                     if (macros.RecordCount() != 6)
                          return why = "macro count", false;
-                     for (int n = 1; n <= 3; ++n) {
+                     for (int n = 1; n <= 6; ++n) {
                          MacroRecord r;
                          if (!macros.GetRecord(n, r) || r.name() != "MACRO" + std::to_string(n))
                              return why = "macro " + std::to_string(n), false;
