@@ -1,5 +1,6 @@
 #include "kelvane/activity/ActivityCommand.h"
 
+#include "common/CommandLine.h"
 #include "common/Cp1252.h"
 #include "common/Paths.h"
 #include "common/Text.h"
@@ -20,25 +21,6 @@ const char* const ActivityUsage =
     "                   Exit 0 found, 1 not found, 2 error. Needs no display.\n";
 
 namespace {
-
-bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-                std::string& value, bool& missing)
-{
-    const std::string& a = args[i];
-    if (a == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return true;
-        }
-        value = args[++i];
-        return true;
-    }
-    if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
-        value = a.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
 
 bool IsDirectory(const std::string& path)
 {

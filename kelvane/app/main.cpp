@@ -1,6 +1,7 @@
 // kelvane [--home DIR] [--ini FILE]: the sysop's desktop companion to a running board.
 
 #include "common/Clock.h"
+#include "common/CommandLine.h"
 #include "common/Paths.h"
 #include "kelvane/activity/ActivityCommand.h"
 #include "kelvane/app/KelvanePaths.h"
@@ -59,25 +60,6 @@ std::string Env(const char* name)
     return v ? v : "";
 }
 
-// The value of "--name VALUE" or "--name=VALUE" at argv[i]; false when argv[i] is not that option.
-bool Option(int argc, char** argv, int& i, const char* name, std::string& value, bool& missing)
-{
-    const std::size_t len = std::strlen(name);
-    if (std::strcmp(argv[i], name) == 0) {
-        if (i + 1 >= argc) {
-            missing = true;
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') {
-        value = argv[i] + len + 1;
-        return true;
-    }
-    return false;
-}
-
 // The files shipped with the program: beside it in data/ (the build tree, an unpacked
 // archive), else in ../share/kelvane/data/ (a tree made by cmake --install).
 std::string ShippedDataDirectory(const QString& exeDir)
@@ -92,7 +74,8 @@ std::string ShippedDataDirectory(const QString& exeDir)
 QString HelpDirectory(const std::string& dataDir, const QString& exeDir)
 {
     const QStringList candidates = {QString::fromStdString(dataDir) + QStringLiteral("help"),
-                                    QString::fromStdString(ShippedDataDirectory(exeDir)) + QStringLiteral("/help"),
+                                    QString::fromStdString(ShippedDataDirectory(exeDir)) +
+                                        QStringLiteral("/help"),
                                     QStringLiteral(KV_SOURCE_DATA_DIR "/help")};
     for (const QString& dir : candidates)
         if (QFileInfo(dir + QStringLiteral("/index.html")).isFile())
@@ -194,8 +177,8 @@ int main(int argc, char** argv)
             std::puts("Kelvane 1.16 Build 36");
             return 0;
         }
-        if (Option(argc, argv, i, "--home", homeOption, missing) ||
-            Option(argc, argv, i, "--ini", iniOption, missing)) {
+        if (TakeOption(argc, argv, i, "--home", homeOption, missing) ||
+            TakeOption(argc, argv, i, "--ini", iniOption, missing)) {
             if (missing) {
                 std::fprintf(stderr, "kelvane: %s needs a value\n%s", argv[i], Usage);
                 return 2;
@@ -317,8 +300,8 @@ int main(int argc, char** argv)
                                      return sysopPanel.panel().lock().Allow(LockedCommand::Reports);
                                  }});
     // Web counters and the activity viewer.
-    CountersWiring counters(form,
-                            {prompter, [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
+    CountersWiring counters(
+        form, {prompter, [&sysopPanel] { return sysopPanel.panel().userPanel().LastCallerMode(); }});
     // The event timetable, the wcCODE programs and the Setup dialog.
     EventsWiring events(form, {board, prompter, launcher, sounds, chooser, clock, paths.home, paths.iniFile,
                                &sysopPanel.panel().lock(), [&sysopPanel](std::function<void(int)> open) {

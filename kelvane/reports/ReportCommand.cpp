@@ -1,6 +1,7 @@
 #include "kelvane/reports/ReportCommand.h"
 
 #include "common/Clock.h"
+#include "common/CommandLine.h"
 #include "common/DateFormatter.h"
 #include "common/Paths.h"
 #include "common/Text.h"
@@ -42,24 +43,6 @@ std::string Env(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-bool TakeOption(int argc, char** argv, int& i, const char* name, std::string& value, bool& missing)
-{
-    const std::size_t len = std::strlen(name);
-    if (std::strcmp(argv[i], name) == 0) {
-        if (i + 1 >= argc) {
-            missing = true;
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') {
-        value = argv[i] + len + 1;
-        return true;
-    }
-    return false;
 }
 
 // A bar on stderr, redrawn when the percentage changes.
