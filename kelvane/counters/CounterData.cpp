@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 TCounterData::TCounterData(std::string dataDir, Prompter& prompter)
@@ -95,10 +96,34 @@ bool TCounterData::writeInPlace(int position, const TCounterRec& record) const
 
 int32_t ReadCounterFile(const std::string& path)
 {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines) || lines.empty())
+    // Only the first line of a regular file is read, and only its start: a counter that names
+    // an endless device or a pipe must not fill the memory or hold up the window.
+    constexpr std::size_t Longest = 64 * 1024;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return -1;
-    std::string_view first = lines.front();
+    struct stat st{};
+    std::string head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        head.resize(Longest);
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            if (head.find('\n', got - static_cast<std::size_t>(n)) != std::string::npos)
+                break;
+        }
+        head.resize(got);
+    }
+    ::close(fd);
+    const std::size_t end = head.find('\n');
+    if (head.empty() || (end == std::string::npos && head.size() == Longest))
+        return -1;
+    std::string_view first(head.data(), end == std::string::npos ? head.size() : end);
     while (!first.empty() && static_cast<unsigned char>(first.front()) <= ' ')
         first.remove_prefix(1);
     while (!first.empty() && static_cast<unsigned char>(first.back()) <= ' ')

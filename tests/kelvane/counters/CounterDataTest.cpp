@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +66,13 @@ TEST_F(Counters, CounterFilesReadTheirFirstLine)
     for (const Case& c : cases)
         EXPECT_EQ(ReadCounterFile(file("c.ctr", c.bytes)), c.value) << c.bytes;
     EXPECT_EQ(ReadCounterFile(web("missing.ctr")), -1);
+    // A counter naming an endless device, a pipe or a directory reads as no count, at once.
+    EXPECT_EQ(ReadCounterFile("/dev/zero"), -1);
+    const std::string fifo = web("pipe.ctr");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadCounterFile(fifo), -1);
+    EXPECT_EQ(ReadCounterFile(web("")), -1);
+    EXPECT_EQ(ReadCounterFile(file("long.ctr", std::string(70000, '7') + "\r\n")), -1);
     ASSERT_TRUE(WriteCounterFile(web("w.ctr"), 345));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(web("w.ctr"), bytes));
