@@ -35,6 +35,15 @@ bool EventScheduler::RunNow(const TEventRec& event)
     return result >= 32;
 }
 
+void EventScheduler::writeBack(int position, TEventRec& event)
+{
+    // An update writes a record at its own number. A record whose number is not its place (a
+    // file changed by hand or by another program) would mark another event as run and run
+    // again at every check: it is written back where it was read, its number mended.
+    event.setNumber(position);
+    m_s.events.UpdateEvent(event);
+}
+
 void EventScheduler::ResetEvents()
 {
     const int n = m_s.events.EventCount();
@@ -43,7 +52,7 @@ void EventScheduler::ResetEvents()
         if (!m_s.events.GetEvent(i, event))
             continue;
         event.setHasRun(false);
-        m_s.events.UpdateEvent(event);
+        writeBack(i, event);
     }
     m_s.reset.storeReset(true, DateNumber(m_s.clock.now()));
 }
@@ -75,6 +84,6 @@ void EventScheduler::CheckEvents()
             m_s.status("Running Event: " + event.name());
         RunNow(event);
         // It counts as run for the day whether or not it could be started.
-        m_s.events.UpdateEvent(event);
+        writeBack(i, event);
     }
 }

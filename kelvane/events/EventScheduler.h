@@ -67,5 +67,7 @@ public:
     static int32_t DateNumber(const CalendarTime& t);
 
 private:
+    void writeBack(int position, TEventRec& event);
+
     Services m_s;
 };

@@ -3,6 +3,8 @@
 
 #include "EventsFixture.h"
 
+#include "common/RecordFile.h"
+
 #include "kelvane/db/Logs.h"
 #include "kelvane/events/EventData.h"
 #include "kelvane/events/EventScheduler.h"
@@ -259,6 +261,33 @@ TEST_F(EventSchedulerTest, AMinimisedEventStartsWithShowModeSeven)
     scheduler->CheckEvents();
     ASSERT_EQ(launches(), 1);
     EXPECT_EQ(launcher.launches()[0].showMode, 7);
+}
+
+// A record whose number is not its place (events.dat changed by another program) is marked
+// as run where it lies: it runs once, not at every check, and its neighbour is left alone.
+TEST_F(EventSchedulerTest, AMisnumberedEventRunsOnceAndIsMarkedWhereItLies)
+{
+    reset.date = 20261209;
+    addEvent("Pack mail", 14, 30);
+    addEvent("Backup", 14, 30);
+    {
+        TEventRec second;
+        ASSERT_TRUE(events->GetEvent(2, second));
+        second.setNumber(1);
+        ASSERT_TRUE(RecordFile(dataDir + "events.dat", TEventRec::Size).write(2, second.data()));
+    }
+    for (int second : {0, 5, 10, 15}) {
+        setClock(2026, 12, 9, 14, 30, second);
+        scheduler->CheckEvents();
+    }
+    EXPECT_EQ(launches(), 2);
+    TEventRec e;
+    ASSERT_TRUE(events->GetEvent(2, e));
+    EXPECT_EQ(e.name(), "Backup");
+    EXPECT_EQ(e.number(), 2);
+    EXPECT_TRUE(e.hasRun());
+    ASSERT_TRUE(events->GetEvent(1, e));
+    EXPECT_EQ(e.name(), "Pack mail");
 }
 
 TEST_F(EventSchedulerTest, DeletingTwoOfFourRenumbersTheRest)
