@@ -29,7 +29,7 @@ int NumberOrZero(std::string_view text)
     return ParseDigits(text, v) ? v : 0;
 }
 
-std::string TwoDigits(int n)
+std::string TwoDigits(long long n)
 {
     std::string s = std::to_string(n);
     return s.size() == 1 ? "0" + s : s;
@@ -114,7 +114,7 @@ std::vector<std::string> SearchTimes(int hour, int minute)
 {
     std::vector<std::string> times;
     for (int i = 0; i < 3; ++i)
-        times.push_back(TwoDigits(hour) + ":" + TwoDigits(minute + i));
+        times.push_back(TwoDigits(hour) + ":" + TwoDigits(static_cast<long long>(minute) + i));
     return times;
 }
 

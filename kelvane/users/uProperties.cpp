@@ -61,6 +61,14 @@ QFormLayout* NewForm()
 
 } // namespace
 
+TuProperties::~TuProperties()
+{
+    // The boxes are destroyed after this part of the dialog: a box that loses the focus on the
+    // way out (a combo box then reports its choice) must not reach the dialog any more.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 TuProperties::TuProperties(UserProperties& logic, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_logic(logic)
 {

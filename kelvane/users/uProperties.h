@@ -25,6 +25,7 @@ class TuProperties : public QDialog
     Q_OBJECT
 public:
     explicit TuProperties(UserProperties& logic, QWidget* parent = nullptr);
+    ~TuProperties() override;
 
     // The box of a text, number, date or value (null for check boxes) and the check box.
     QLineEdit* edit(Box box) const { return m_edits[static_cast<std::size_t>(box)]; }

@@ -110,6 +110,7 @@ TEST(NormalizeTime, TurnsLogonTextsIntoHourAndMinute)
         EXPECT_EQ(t.text, c.result) << c.text;
     }
     EXPECT_EQ(SearchTimes(9, 59), (std::vector<std::string>{"09:59", "09:60", "09:61"}));
+    EXPECT_EQ(SearchTimes(1, 2147483647), (std::vector<std::string>{"01:2147483647", "01:2147483648", "01:2147483649"}));
 }
 
 struct Found
