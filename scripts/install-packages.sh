@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-charts-dev libzip-dev libsqlite3-dev
-          libsqlitecpp-dev fonts-dejavu-core xvfb xauth x11-utils openbox unzip zip
+          libsqlitecpp-dev fonts-dejavu-core xvfb xauth x11-utils openbox unzip zip python3
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
