@@ -383,6 +383,13 @@ private:
         case Encoding::Utf16Be: return "\xFE\xFF" + Utf8ToUtf16(text, true);
         case Encoding::Ansi: break;
         }
+        // A single-byte file whose first line now begins with the bytes of a byte-order mark
+        // (it was " \xEF\xBB\xBF", trimmed) would be read as another encoding next time: a
+        // blank line first keeps it single-byte, and blank lines mean nothing to the reader.
+        for (std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"),
+                                      std::string_view("\xFE\xFF")})
+            if (text.compare(0, mark.size(), mark) == 0)
+                return "\r\n" + text;
         return text;
     }
 

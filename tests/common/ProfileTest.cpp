@@ -550,6 +550,20 @@ TEST_F(ProfileTest, UnicodeFilesKeepCharactersWithoutWindows1252Form)
     }
 }
 
+// A single-byte file whose first line holds the bytes of a byte-order mark after a blank: the
+// rewrite trims the line, and must not turn those bytes into a mark that makes the next reader
+// take the file for UTF-8 or UTF-16 (the fuzzer found the written key unreadable).
+TEST_F(ProfileTest, ARewriteNeverMakesASingleByteFileLookLikeUnicode)
+{
+    const std::string file = (m_dir / "b.ini").string();
+    for (const std::string first : {std::string(" \xEF\xBB\xBF"), std::string("\t\xFF\xFE"), std::string(" \xFE\xFF")}) {
+        WriteBytes(file, first + "\n[T]\n\xEB=\nother=1\n");
+        ASSERT_TRUE(WriteProfileString(file, "T", "\xEB", "fuzz value"));
+        EXPECT_EQ(ReadProfileString(file, "T", "\xEB", "?"), "fuzz value") << Escape(first);
+        EXPECT_EQ(ReadProfileString(file, "T", "other", "?"), "1") << Escape(first);
+    }
+}
+
 // A write goes through a temporary file that replaces the old one: the mode stays, a symbolic
 // link stays a link to the updated file, and no temporary file is left.
 TEST_F(ProfileTest, WriteReplacesFileKeepingModeAndLink)
