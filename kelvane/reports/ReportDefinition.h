@@ -22,7 +22,7 @@ struct ReportDefinition
 
     // "report<n>.dat"
     static std::string FileName(int button);
-    // The definition file of button n in dataDir, found as D2 says (any letter case).
+    // The definition file of button n in dataDir, found in any letter case.
     static std::string PathIn(const std::string& dataDir, int button);
 
     // False when the file is missing or cannot be read; missing lines read as empty texts.

@@ -114,7 +114,7 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width, bo
         out.append(width - text.size(), ' ');
 }
 
-// D21: a value holding a comma, a double quote or a line break is quoted, inner quotes doubled.
+// Comma-delimited values: a value holding a comma, a double quote or a line break is quoted, inner quotes doubled.
 void AppendCsv(std::string& out, std::string_view value)
 {
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
