@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/DateFormatter.h"
 #include "common/RecordFile.h"
+#include "kelvane/db/QuietUserDataView.h"
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
@@ -21,18 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class NullView : public UserDataView
-{
-public:
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
 
 struct Home
 {
@@ -83,7 +72,7 @@ struct Session
     {
     }
     SqliteBoard board;
-    NullView view;
+    QuietUserDataView view;
     FixedClock clock;
     DateFormatter formatter{"MM/dd/yyyy", "HH:mm:ss"};
     Logs logs;

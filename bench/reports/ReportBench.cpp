@@ -9,7 +9,7 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
-#include "kelvane/reports/QuietUserDataView.h"
+#include "kelvane/db/QuietUserDataView.h"
 #include "kelvane/reports/ReportEngine.h"
 #include "wcsrv/BoardAdmin.h"
 #include "wcsrv/BoardSample.h"

@@ -213,10 +213,7 @@ bool TUserData::AddLastCaller(int node, const NodeSlot& slot)
     rec.setUploads(user.Uploads());
     rec.setDownloads(user.Downloads());
     rec.setDownloadCountToday(user.DownloadCountToday());
-    if (SameText(speed, "HTTP"))
-        rec.setConnType("WebBrowser");
-    else
-        rec.setConnType(slot.navigator != 0 ? "wcNav" : "Ansi");
+    rec.setConnType(slot.connectionType());
     rec.setSpeed(speed);
     rec.setLogonTime(FileTimeTimeText(slot.startStamp));
     rec.setLogoffTime(FileTimeTimeText(slot.latestStamp));

@@ -2,7 +2,6 @@
 
 #include "common/Cp1252.h"
 #include "common/FileTime.h"
-#include "common/Text.h"
 
 #include <cstdio>
 
@@ -46,10 +45,7 @@ CallRecord CallRecorder::MakeRecord(const FinishedCall& call)
     r.logoffTime = ClockOf(off);
     r.minutes = call.minutes;
     r.speed = Cp1252ToUtf8(call.slot.speedText());
-    if (SameText(call.slot.speedText(), "HTTP"))
-        r.connectionType = "WebBrowser";
-    else
-        r.connectionType = call.slot.navigator != 0 ? "wcNav" : "Ansi";
+    r.connectionType = call.slot.connectionType();
     r.newUser = call.newUser;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/reports/ReportFields.h"
+#include "wcsrv/ProfileNames.h"
 #include "wcsrv/WildcatServer.h"
 
 namespace {
@@ -67,15 +68,7 @@ MatchValues BuildMatchValues(const TUserData& data, WildcatServer& server, const
     } else if (slot >= 41 && slot <= 52) {
         items = {"0", "999"};
     } else if (slot == 67 || (slot >= 68 && slot <= 76)) {
-        TSecurityProfile profile;
-        const bool security = slot == 67;
-        const int32_t count = security ? server.GetSecurityProfileCount() : server.GetAccessProfileCount();
-        for (int32_t i = 0; i < count; ++i) {
-            const bool ok = security ? server.GetSecurityProfileByIndex(i, profile)
-                                     : server.GetAccessProfileName(i, profile);
-            if (ok)
-                items.push_back(profile.Name());
-        }
+        items = slot == 67 ? SecurityProfileNames(server) : AccessProfileNames(server);
     } else {
         items = {" "};
     }

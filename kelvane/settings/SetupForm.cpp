@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "platform/QtText.h"
 #include "platform/SoundPlayer.h"
+#include "wcsrv/ProfileNames.h"
 #include "wcsrv/WildcatServer.h"
 
 #include <QCheckBox>
@@ -445,12 +446,8 @@ void TSetup::FormShow()
     m_pages->setCurrentIndex(appBar ? AppBar : General);
 
     // 9. The security profiles.
-    const int32_t profiles = m_s.server.GetSecurityProfileCount();
-    for (int32_t i = 0; i < profiles; ++i) {
-        TSecurityProfile profile;
-        if (m_s.server.GetSecurityProfileByIndex(i, profile))
-            m_newUserSecurity->addItem(FromCp1252(profile.Name()));
-    }
+    for (const std::string& name : SecurityProfileNames(m_s.server))
+        m_newUserSecurity->addItem(FromCp1252(name));
     m_newUserSecurity->setCurrentText(FromCp1252(m_values.profile));
 
     // 10. The WCX list.

@@ -3,7 +3,7 @@
 #include "common/FileTime.h"
 #include "common/Text.h"
 #include "kelvane/db/UserData.h"
-#include "kelvane/users/ProfileNames.h"
+#include "wcsrv/ProfileNames.h"
 #include "platform/Prompter.h"
 #include "wcsrv/WildcatServer.h"
 

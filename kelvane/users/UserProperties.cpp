@@ -7,7 +7,7 @@
 #include "common/Text.h"
 #include "common/TextFile.h"
 #include "kelvane/db/UserData.h"
-#include "kelvane/users/ProfileNames.h"
+#include "wcsrv/ProfileNames.h"
 #include "kelvane/users/UserDates.h"
 #include "platform/Prompter.h"
 #include "wcsrv/WildcatServer.h"

@@ -21,6 +21,7 @@
 #include "common/RecordFile.h"
 #include "common/UpdateJournal.h"
 #include "kelvane/counters/CounterData.h"
+#include "kelvane/db/QuietUserDataView.h"
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
@@ -147,17 +148,6 @@ bool IsTemporaryName(const std::string& name)
 
 // ---- shared parts: a board with three callers, a view and logs that show nothing ----
 
-struct NullView : UserDataView
-{
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
-
 const std::string& BoardDir()
 {
     static const std::string dir = [] {
@@ -199,7 +189,7 @@ struct UserDataParts
     SqliteBoard board;
     FixedClock clock;
     DateFormatter formatter;
-    NullView view;
+    QuietUserDataView view;
     Logs logs;
     TUserData data;
     std::vector<int32_t> ids;

@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/DateFormatter.h"
+#include "kelvane/db/QuietUserDataView.h"
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
@@ -91,18 +92,6 @@ public:
     void CheckEvents() override { ++eventChecks; }
 };
 
-class SilentDataView : public UserDataView
-{
-public:
-    void setStatusText(const std::string&) override {}
-    void setProgress(int, int) override {}
-    void clearProgress() override {}
-    void showWarning(const std::string&) override {}
-    void addCallerListEntry(const std::string&) override {}
-    void beep() override {}
-    void setCaption(const std::string&) override {}
-};
-
 inline CalendarTime At(int hour, int minute, int day = 12)
 {
     CalendarTime t;
@@ -172,7 +161,7 @@ protected:
     std::unique_ptr<BoardAdmin> admin;
     std::unique_ptr<SqliteBoard> board;
     std::unique_ptr<Logs> logs;
-    SilentDataView dataView;
+    QuietUserDataView dataView;
     std::unique_ptr<TUserData> userData;
     std::unique_ptr<UserDataStore> store;
     KelvaneSettings settings;

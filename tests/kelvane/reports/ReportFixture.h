@@ -10,7 +10,7 @@
 #include "kelvane/db/Logs.h"
 #include "kelvane/db/UserData.h"
 #include "kelvane/db/UserDataView.h"
-#include "kelvane/reports/QuietUserDataView.h"
+#include "kelvane/db/QuietUserDataView.h"
 #include "kelvane/reports/ReportBuilder.h"
 #include "kelvane/reports/ReportFields.h"
 #include "platform/RecordingLauncher.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A UserDataView that shows nothing: for reports written without a window (the command line,
-// benchmarks, tests), where the local database operations have no status bar to talk to.
+// A UserDataView that shows nothing: for work done without a window (reports from the command
+// line, benchmarks, tests), where the local database operations have no status bar to talk to.
 
 #include "kelvane/db/UserDataView.h"
 

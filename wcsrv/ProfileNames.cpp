@@ -1,4 +1,4 @@
-#include "kelvane/users/ProfileNames.h"
+#include "wcsrv/ProfileNames.h"
 
 #include "wcsrv/WildcatServer.h"
 
