@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 4) {
-        Usage(stderr);
+        std::fputs("kvsignal: give NAME WORD LONG, --running, --help or --version\n", stderr);
         return 1;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);

@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
             dirArg = arg; // qracfg DIR, as a desktop passes a folder
             haveDir = true;
         } else {
-            std::fprintf(stderr, "qracfg: unknown argument %s\n%s", arg, kUsage);
+            std::fprintf(stderr, "qracfg: unknown argument %s (see qracfg --help)\n", arg);
             return 2;
         }
     }

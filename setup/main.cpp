@@ -79,7 +79,7 @@ Options parse(int argc, char** argv)
         else if (!a.empty() && a[0] != '-' && o.dir.empty())
             o.dir = a; // setup DIR, as a desktop passes a folder
         else {
-            std::cerr << "setup: unknown argument " << a << '\n';
+            std::cerr << "setup: unknown argument " << a << " (see setup --help)\n";
             o.bad = true;
         }
     }
@@ -122,9 +122,12 @@ int main(int argc, char** argv)
         std::cout << "setup " KV_VERSION "\n";
         return 0;
     }
-    if (options.help || options.bad) {
-        (options.bad ? std::cerr : std::cout) << Usage;
-        return options.bad ? 3 : 0;
+    // A wrong argument has said what is wrong in one line already.
+    if (options.bad)
+        return 3;
+    if (options.help) {
+        std::cout << Usage;
+        return 0;
     }
     SystemClock clock;
     QtLauncher launcher;

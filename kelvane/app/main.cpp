@@ -180,12 +180,12 @@ int main(int argc, char** argv)
         if (TakeOption(argc, argv, i, "--home", homeOption, missing) ||
             TakeOption(argc, argv, i, "--ini", iniOption, missing)) {
             if (missing) {
-                std::fprintf(stderr, "kelvane: %s needs a value\n%s", argv[i], Usage);
+                std::fprintf(stderr, "kelvane: %s needs a value (see kelvane --help)\n", argv[i]);
                 return 2;
             }
             continue;
         }
-        std::fprintf(stderr, "kelvane: unknown argument %s\n%s", argv[i], Usage);
+        std::fprintf(stderr, "kelvane: unknown argument %s (see kelvane --help)\n", argv[i]);
         return 2;
     }
 
