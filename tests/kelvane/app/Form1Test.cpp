@@ -224,15 +224,20 @@ TEST_F(FormFixture, StayOnTopKeepsTheWindowInPlaceAcrossSessions)
     writeIni("[Window]\r\nLeft=100\r\nTop=200\r\nWidth=640\r\nHeight=400\r\n");
     for (int session = 0; session < 3; ++session) {
         TForm1& f = startForm();
+        // A window manager frames the window some time after it is shown, longer on a busy
+        // machine: wait until the frame stands where it should (or give up after 5 s).
+        const auto framedAtItsPlace = [&f] {
+            return QTest::qWaitFor([&f] { return f.frameGeometry().topLeft() == QPoint(100, 200); }, 5000);
+        };
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        QTest::qWait(300); // a window manager frames the window
+        framedAtItsPlace();
         EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(100, 200)) << session;
         f.setStayOnTop(true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         QTest::qWait(300);
         f.setStayOnTop(false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        QTest::qWait(300);
+        framedAtItsPlace();
         EXPECT_EQ(f.frameGeometry().topLeft(), QPoint(100, 200)) << session;
         f.close();
         form.reset();
